@@ -1,0 +1,276 @@
+// The silicon finder on synthetic films whose peaks are known: the conditions a film
+// reader's profile comes in, the acceptance grid, and profiles where nothing may be found.
+#include "peaks/silicon_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+
+#include "calib/reference_table.h"
+#include "tests/peaks/synthetic_profile.h"
+
+namespace pellum {
+namespace {
+
+using testing::FilmPosition;
+using testing::MakeProfile;
+using testing::SiliconPeaks;
+using testing::SyntheticPeak;
+using testing::SyntheticProfile;
+
+// The limit a position error must keep: 0.005 degree, or a fifth of the step.
+double Limit(double step) {
+  return std::max(0.005, step / 5.0);
+}
+
+// The smallest standard error any estimate of the peak's centre can have under Poisson
+// noise (the Cramer-Rao bound): 1 / sqrt(sum of (d model / d centre)^2 / model).
+double CountingBound(const SyntheticProfile& p, const SyntheticPeak& peak) {
+  const double k = 4.0 * std::log(2.0);
+  double information = 0.0;
+  for (double x = p.start; x <= p.end; x += p.step) {
+    const double z = (x - peak.position) / peak.fwhm;
+    const double g = std::exp(-k * z * z);
+    const double l = 1.0 / (1.0 + 4.0 * z * z);
+    const double u = x - 60.0;
+    const double model = p.background + p.slope * u + p.curvature * u * u +
+                         peak.height * ((1.0 - peak.eta) * g + peak.eta * l);
+    const double slope =
+        peak.height * ((1.0 - peak.eta) * g * 2.0 * k * z + peak.eta * 8.0 * z * l * l) / peak.fwhm;
+    information += slope * slope / model;
+  }
+  return 1.0 / std::sqrt(information);
+}
+
+struct Condition {
+  const char* name;
+  std::function<SyntheticProfile()> make;
+  std::array<bool, 6> found;  // which reflections must be found; the others must not be
+};
+
+SyntheticProfile Film(double step, double fwhm, double height, double shift = 0.21,
+                      double scale = -0.0015) {
+  SyntheticProfile p;
+  p.step = step;
+  p.background = 300.0;
+  p.peaks = SiliconPeaks(shift, scale, height, fwhm);
+  return p;
+}
+
+constexpr std::array<bool, 6> kAll = {true, true, true, true, true, true};
+
+const std::vector<Condition>& Conditions() {
+  static const std::vector<Condition> conditions = {
+      {"FineStep", [] { return Film(0.002, 0.05, 2000); }, kAll},
+      {"CoarseStep", [] { return Film(0.05, 0.2, 2000); }, kAll},
+      {"SlopingBackground",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 1500);
+         p.background = 2000.0;
+         p.slope = -20.0;
+         return p;
+       },
+       kAll},
+      {"CurvedBackground",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 1500);
+         p.background = 300.0;
+         p.curvature = 1.5;
+         return p;
+       },
+       kAll},
+      // Stronger sample peaks 2.2 widths from three reflections, one on each side of 2 2 0.
+      {"SamplePeaksNearby",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         for (std::size_t k : {1, 2, 4}) {
+           const double at = FilmPosition(k, 0.21, -0.0015);
+           p.peaks.push_back({at + 0.22, 3000.0, 0.1});
+           if (k == 1) {
+             p.peaks.push_back({at - 0.22, 2500.0, 0.12});
+           }
+         }
+         return p;
+       },
+       kAll},
+      // A sample peak stronger than 1 1 1 a degree above it, where the film's offset could
+      // as well have put it.
+      {"StrongSamplePeakWithinReach",
+       [] {
+         SyntheticProfile p = Film(0.02, 0.15, 2000);
+         p.peaks.push_back({FilmPosition(0, 0.21, -0.0015) + 0.95, 4000.0, 0.15});
+         return p;
+       },
+       kAll},
+      {"MissingReflection",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         p.peaks[3].height = 0.0;
+         return p;
+       },
+       {true, true, true, false, true, true}},
+      {"UnevenStep",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         p.stepJitter = 0.5;
+         return p;
+       },
+       kAll},
+      {"PartOfTheRange",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         p.start = 40.0;
+         p.end = 80.0;
+         return p;
+       },
+       {false, true, true, true, true, false}},
+      // The profile ends on the flank of 4 0 0.
+      {"EndsAtAReflection",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         p.end = FilmPosition(3, 0.21, -0.0015) + 0.03;
+         return p;
+       },
+       {true, true, true, false, false, false}},
+      {"GaussianPeaks",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.08, 2000);
+         for (SyntheticPeak& peak : p.peaks) {
+           peak.eta = 0.0;
+         }
+         return p;
+       },
+       kAll},
+      {"LorentzianPeaks",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.08, 2000);
+         for (SyntheticPeak& peak : p.peaks) {
+           peak.eta = 1.0;
+         }
+         return p;
+       },
+       kAll},
+      // Silicon's own intensities, 4 0 0 at 7 % of 1 1 1, widths growing with the angle.
+      {"SiliconIntensities",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 1);
+         const double heights[] = {20000, 11000, 6000, 1400, 2000, 2400};
+         for (std::size_t k = 0; k < 6; ++k) {
+           p.peaks[k].height = heights[k];
+           p.peaks[k].fwhm = 0.07 + 0.0012 * p.peaks[k].position;
+         }
+         return p;
+       },
+       kAll},
+  };
+  return conditions;
+}
+
+TEST(SiliconFinder, FindsTheReflectionsInEveryCondition) {
+  for (const Condition& c : Conditions()) {
+    const SyntheticProfile profile = c.make();
+    const SiliconSearch search = FindSiliconReflections(MakeProfile(profile));
+    for (std::size_t k = 0; k < 6; ++k) {
+      const ReflectionSearch& r = search.reflections[k];
+      ASSERT_EQ(r.Found(), c.found[k]) << c.name << ": " << ReferenceTable[k].hkl << " verdict "
+                                       << static_cast<int>(r.verdict) << " at " << r.position;
+      if (r.Found()) {
+        EXPECT_LE(std::abs(r.position - profile.peaks[k].position), Limit(profile.step))
+            << c.name << ": " << ReferenceTable[k].hkl;
+        EXPECT_NEAR(r.fwhm, profile.peaks[k].fwhm, 0.2 * profile.peaks[k].fwhm) << c.name;
+        EXPECT_GE(r.snr, 5.0) << c.name;
+      }
+    }
+  }
+}
+
+// Steps 0.005 to 0.02, widths 0.04 to 0.2, 200 to 100,000 counts at the peak, shifts of
+// +-0.4 with scale errors of +-0.4 %, Poisson noise. Every reflection is found; the median
+// error is at most 0.001 degree. Each error is within max(0.005, step / 5), or, where the
+// counts themselves allow no such precision (200 counts on a peak 0.2 wide), within four
+// times the counting statistics' bound.
+TEST(SiliconFinder, AcceptanceGrid) {
+  std::vector<double> errors;
+  std::size_t beyondLimit = 0;
+  std::uint64_t seed = 1;
+  for (double step : {0.005, 0.01, 0.02}) {
+    for (double fwhm : {0.04, 0.1, 0.2}) {
+      for (double height : {200.0, 3000.0, 100000.0}) {
+        for (auto [shift, scale] :
+             {std::pair{-0.4, -0.004}, std::pair{0.4, 0.004}, std::pair{0.13, -0.002}}) {
+          SyntheticProfile p = Film(step, fwhm, height, shift, scale);
+          p.background = 50.0;
+          p.slope = -0.5;
+          p.seed = seed++;
+          const SiliconSearch search = FindSiliconReflections(MakeProfile(p));
+          for (std::size_t k = 0; k < 6; ++k) {
+            const ReflectionSearch& r = search.reflections[k];
+            ASSERT_TRUE(r.Found()) << "step " << step << " fwhm " << fwhm << " height " << height
+                                   << " shift " << shift << ": " << ReferenceTable[k].hkl;
+            const double error = std::abs(r.position - p.peaks[k].position);
+            errors.push_back(error);
+            if (error > Limit(step)) {
+              ++beyondLimit;
+              std::cout << "beyond the limit: step " << step << " fwhm " << fwhm << " height "
+                        << height << " " << ReferenceTable[k].hkl << ": error " << error
+                        << ", counting bound " << CountingBound(p, p.peaks[k]) << '\n';
+            }
+            EXPECT_LE(error, std::max(Limit(step), 4.0 * CountingBound(p, p.peaks[k])))
+                << "step " << step << " fwhm " << fwhm << " height " << height;
+          }
+        }
+      }
+    }
+  }
+  std::sort(errors.begin(), errors.end());
+  const double median = errors[errors.size() / 2];
+  EXPECT_LE(median, 0.001);
+  std::cout << "acceptance grid: " << errors.size() << " reflections, median error " << median
+            << ", largest " << errors.back() << ", beyond max(0.005, step/5): " << beyondLimit
+            << '\n';
+}
+
+// Nothing is found where the profile holds no silicon peak.
+TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
+  struct Case {
+    const char* name;
+    std::function<SyntheticProfile()> make;
+    std::array<bool, 6> found;
+  };
+  const std::vector<Case> cases = {
+      {"NoiseOnly", [] { return Film(0.01, 0.1, 0.0); }, {}},
+      {"NoiseOnlyFineStep", [] { return Film(0.002, 0.1, 0.0); }, {}},
+      {"NoiseOnlyCoarseStep", [] { return Film(0.05, 0.1, 0.0); }, {}},
+      // Spikes one point wide at every reflection: a count gone wrong, not a peak.
+      {"Spikes",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.001, 3000.0);
+         return p;
+       },
+       {}},
+      // A hump two degrees wide under each reflection.
+      {"Humps", [] { return Film(0.01, 2.0, 3000.0); }, {}},
+      // 3 1 1 missing, and a strong sample peak in its window 0.3 degree from it.
+      {"SamplePeakInAnEmptyWindow",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         p.peaks[2].height = 0.0;
+         p.peaks.push_back({FilmPosition(2, 0.21, -0.0015) + 0.3, 5000.0, 0.1});
+         return p;
+       },
+       {true, true, false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    const SiliconSearch search = FindSiliconReflections(MakeProfile(c.make()));
+    for (std::size_t k = 0; k < 6; ++k) {
+      EXPECT_EQ(search.reflections[k].Found(), c.found[k])
+          << c.name << ": " << ReferenceTable[k].hkl << " at " << search.reflections[k].position;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellum
