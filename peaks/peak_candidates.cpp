@@ -6,6 +6,12 @@
 namespace pellum {
 namespace {
 
+// Intensities closer than this share of the largest one about them are one level: the
+// rounding of sums of doubles (a flat stretch smoothed, a peak fitted to it) lies many
+// orders below, and the scatter of any recorded intensity many orders above. Without it a
+// flat stretch has no noise, and a rise of its rounding would be a peak of infinite clarity.
+constexpr double kLeastRelativeNoise = 1e-9;
+
 double Median(std::vector<double> values) {
   if (values.empty()) {
     return 0.0;
@@ -98,6 +104,14 @@ Prominence Measure(std::span<const ProfilePoint> points, const std::vector<doubl
   return prominence;
 }
 
+double LeastNoise(std::span<const ProfilePoint> points) {
+  double largest = 0.0;
+  for (const ProfilePoint& p : points) {
+    largest = std::max(largest, std::abs(p.intensity));
+  }
+  return kLeastRelativeNoise * largest;
+}
+
 }  // namespace
 
 double TypicalStep(std::span<const ProfilePoint> points) {
@@ -127,7 +141,7 @@ double NoiseLevel(std::span<const ProfilePoint> points) {
     const double line = wa * a.intensity + wc * c.intensity;
     deviations.push_back(std::abs(b.intensity - line) / std::sqrt(1.0 + wa * wa + wc * wc));
   }
-  return 1.4826 * Median(std::move(deviations));
+  return std::max(1.4826 * Median(std::move(deviations)), LeastNoise(points));
 }
 
 std::vector<PeakCandidate> FindPeakCandidates(std::span<const ProfilePoint> points, double low,

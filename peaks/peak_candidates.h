@@ -21,7 +21,9 @@ double TypicalStep(std::span<const ProfilePoint> points);
 // The scatter of the intensities from point to point, robustly: 1.4826 times the median
 // distance of each point from the straight line through its two neighbours, scaled for
 // the neighbours' own scatter. Peaks, a sloping background and a few outliers leave it
-// as it is; 0 for a profile without noise or with fewer than three points.
+// as it is. Never below a billionth of the largest intensity's size: a profile without
+// noise (flat, a ramp, a step, a noiseless peak) is told apart only beyond the rounding of
+// its sums. 0 for a profile whose intensities are all 0.
 double NoiseLevel(std::span<const ProfilePoint> points);
 
 // The candidates whose maxima lie in [low, high], strongest first, among points sorted by

@@ -767,7 +767,7 @@ TEST_F(RunCalibrationTest, AnotherReferencesLinesFoundCalibrate) {
       {{"--two-theta-from", si, "--standard", "ceo2-674b"},
        "The lines found are not those of CeO2 SRM 674b!: " + si},
       {{"--two-theta-from", lab6, "--standard", "al2o3-676a"},
-       "Fewer than two lines found in the profile of corundum SRM 676a!: " + lab6},
+       "The lines found are not those of corundum SRM 676a!: " + lab6},
       {{"--find-lines", lab6, "--standard", "lab6-660c", "--wavelength", "1.5406",
         "--radiation-lines", "ka12"},
        "pellum-cli: --radiation-lines ka12 needs --radiation"},

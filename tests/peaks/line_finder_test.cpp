@@ -113,7 +113,8 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
   }
 }
 
-enum class Expect { Accepted, Refused };
+// NoneFound: no line, and so no set to refuse (the refusal says that none was found).
+enum class Expect { Accepted, Refused, NoneFound };
 
 // Profiles of another phase, or lacking what the reference must show, calibrate nothing;
 // weak lines missing, or a weak line drowned by a sample's, refuse nothing.
@@ -135,6 +136,7 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
     p.start = 10.0;
     p.end = 101.0;
     p.background = 200.0;
+    p.decimalGrid = true;
     std::vector<std::pair<double, double>> lines;
     for (std::size_t k = 0; k < shown.lines.size(); ++k) {
       double intensity = shown.lines[k].intensity;
@@ -146,12 +148,20 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
     p.peaks = ReferencePeaks(lines, shift, 0.0, 20000.0, 0.08);
     return MakeProfile(p);
   };
+  // Flat at level from `from` on, without noise; the lines of shown below it.
+  auto flat = [&profile](double level, double from = 0.0, const Reference* shown = nullptr) {
+    std::vector<ProfilePoint> points = shown ? profile(*shown) : profile(Reference{});
+    for (ProfilePoint& point : points)
+      point.intensity = point.twoTheta >= from ? level : point.intensity;
+    return points;
+  };
   struct Case {
     const char* name;
     std::vector<ProfilePoint> points;
     const Reference* searched;
     Expect expect;
     SetRefusal refusal = SetRefusal::None;
+    double lastReading = 100.0;  // no line is found above it
   };
   const Case cases[] = {
       {"silicon searched as LaB6", profile(si), &lab6, Expect::Refused},
@@ -175,12 +185,22 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
       {"CeO2 itself", profile(ceo2), &ceo2, Expect::Accepted},
       {"LaB6 0.5 degree up, its 3 2 2 beyond 100 degrees",
        profile(lab6, 0.0, std::nullopt, std::nullopt, 0.5), &lab6, Expect::Accepted},
+      {"LaB6 on a constant 1000", flat(1000.0), &lab6, Expect::NoneFound},
+      {"corundum on a constant 1e-5", flat(1e-5), &corundum, Expect::NoneFound},
+      {"LaB6 flat at 200 above 85 degrees", flat(200.0, 85.0, &lab6), &lab6, Expect::Accepted,
+       SetRefusal::None, 85.0},
+      {"corundum flat at 20000 above 80 degrees", flat(20000.0, 80.0, &corundum), &corundum,
+       Expect::Accepted, SetRefusal::None, 80.0},
   };
   for (const Case& c : cases) {
     const LineSet set = SetOf(*c.searched);
     const LineSearch search = FindReferenceLines(c.points, set);
     const bool refused = search.Refused() || search.FoundCount() < 2;
-    EXPECT_EQ(refused, c.expect == Expect::Refused) << c.name << ": " << RefusalText(search, set);
+    EXPECT_EQ(refused, c.expect != Expect::Accepted) << c.name << ": " << RefusalText(search, set);
+    if (c.expect == Expect::NoneFound) {
+      EXPECT_FALSE(search.Refused()) << c.name << ": " << RefusalText(search, set);
+      EXPECT_EQ(search.FoundCount(), 0) << c.name;
+    }
     if (c.refusal != SetRefusal::None) {
       EXPECT_EQ(search.check.refusal, c.refusal) << c.name << ": " << RefusalText(search, set);
     }
@@ -188,7 +208,8 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
       EXPECT_EQ(search.FoundCount(), 0) << c.name << ": a refused set keeps no line found";
     }
     for (const ReflectionSearch& r : search.lines) {
-      EXPECT_TRUE(!r.Found() || r.position < 100.0) << c.name << ": no reading at " << r.position;
+      EXPECT_TRUE(!r.Found() || r.position < c.lastReading)
+          << c.name << ": no reading at " << r.position;
     }
   }
 }

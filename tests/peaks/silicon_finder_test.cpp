@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "calib/reference_table.h"
+#include "peaks/silicon_readings.h"
 #include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
@@ -57,6 +58,16 @@ SyntheticProfile Film(double step, double fwhm, double height, double shift = 0.
   p.step = step;
   p.background = 300.0;
   p.peaks = SiliconPeaks(shift, scale, height, fwhm);
+  return p;
+}
+
+// A profile at one level everywhere, without noise.
+SyntheticProfile Flat(double level) {
+  SyntheticProfile p;
+  p.step = 0.02;
+  p.background = level;
+  p.poisson = false;
+  p.decimalGrid = true;
   return p;
 }
 
@@ -279,9 +290,56 @@ TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
          return p;
        },
        {true, true, false, true, true, true}},
+      // Flat at any level, whole or in part, and a profile without noise that is no more than
+      // a ramp or a step: the rounding of its sums is no peak.
+      {"Flat0", [] { return Flat(0.0); }, {}},
+      {"Flat1e-5", [] { return Flat(1e-5); }, {}},
+      {"Flat1000", [] { return Flat(1000.0); }, {}},
+      {"Flat1e300", [] { return Flat(1e300); }, {}},
+      {"Ramp",
+       [] {
+         SyntheticProfile p = Flat(1000.0);
+         p.slope = 7.3;
+         return p;
+       },
+       {}},
+      {"Step",
+       [] {
+         SyntheticProfile p = Flat(200.0);
+         p.flats.push_back({60.0, 95.0, 300.0});
+         return p;
+       },
+       {}},
+      {"FlatAbove62",
+       [] {
+         SyntheticProfile p = Film(0.02, 0.15, 2000);
+         p.decimalGrid = true;
+         p.flats.push_back({62.0, 95.0, 200.0});
+         return p;
+       },
+       {true, true, true, false, false, false}},
+      {"FlatAt0From40To50",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         p.decimalGrid = true;
+         p.flats.push_back({40.0, 50.0, 0.0});
+         return p;
+       },
+       {true, false, true, true, true, true}},
+      {"FlatOverOneReflection",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.1, 2000);
+         const double at = FilmPosition(3, 0.21, -0.0015);
+         p.decimalGrid = true;
+         p.flats.push_back({at - 0.7, at + 0.7, 300.0});
+         return p;
+       },
+       {true, true, true, false, true, true}},
   };
   for (const Case& c : cases) {
     const SiliconSearch search = FindSiliconReflections(MakeProfile(c.make()));
+    // Nothing found is said as such, not as another phase's lines.
+    EXPECT_FALSE(search.Refused()) << c.name << ": refused " << RefusalText(search);
     for (std::size_t k = 0; k < 6; ++k) {
       EXPECT_EQ(search.reflections[k].Found(), c.found[k])
           << c.name << ": " << ReferenceTable[k].hkl << " at " << search.reflections[k].position;

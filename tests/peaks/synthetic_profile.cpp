@@ -140,8 +140,13 @@ std::vector<ProfilePoint> MakeProfile(const SyntheticProfile& profile) {
   std::mt19937_64 random(profile.seed);
   std::uniform_real_distribution<double> jitter(-profile.stepJitter, profile.stepJitter);
   std::vector<ProfilePoint> points;
-  for (double x = profile.start; x <= profile.end;
-       x += profile.step * (1.0 + (profile.stepJitter > 0.0 ? jitter(random) : 0.0))) {
+  double summed = profile.start;
+  for (std::size_t i = 0;; ++i) {
+    const double x =
+        profile.decimalGrid ? profile.start + static_cast<double>(i) * profile.step : summed;
+    if (!(x <= profile.end)) {
+      break;
+    }
     const double u = x - 60.0;
     double y = profile.background + profile.slope * u + profile.curvature * u * u;
     for (const SyntheticPeak& peak : profile.peaks) {
@@ -161,7 +166,11 @@ std::vector<ProfilePoint> MakeProfile(const SyntheticProfile& profile) {
     if (profile.poisson) {
       y = static_cast<double>(std::poisson_distribution<long>(std::max(y, 0.0))(random));
     }
+    for (const FlatStretch& flat : profile.flats) {
+      y = x >= flat.from && x <= flat.to ? flat.level : y;
+    }
     points.push_back({x, y});
+    summed += profile.step * (1.0 + (profile.stepJitter > 0.0 ? jitter(random) : 0.0));
   }
   return points;
 }

@@ -16,6 +16,14 @@ struct SyntheticPeak {
   double eta = 0.5;
 };
 
+// A stretch of the profile where every intensity is level, without noise: a film read past
+// its end, a detector saturated, a profile cut and filled.
+struct FlatStretch {
+  double from = 0.0;
+  double to = 0.0;
+  double level = 0.0;
+};
+
 // A film's profile with known peaks: the background a + b (x - 60) + c (x - 60)^2 plus the
 // peaks, sampled from start to end, with Poisson noise drawn from a fixed seed.
 struct SyntheticProfile {
@@ -23,6 +31,9 @@ struct SyntheticProfile {
   double end = 95.0;
   double step = 0.01;
   double stepJitter = 0.0;  // each step is step * (1 +- up to this), for an uneven step
+  // Two-theta start + i step, as a film reader's decimals read back, not summed step by step:
+  // its steps differ in the last digits in another way.
+  bool decimalGrid = false;
   double background = 100.0;
   double slope = 0.0;
   double curvature = 0.0;
@@ -33,6 +44,7 @@ struct SyntheticProfile {
   bool kAlpha2 = false;
   double kAlpha2Ratio = 1.5444274 / 1.5405929;
   std::uint64_t seed = 13;
+  std::vector<FlatStretch> flats;  // over everything else
 };
 
 // The six silicon reflections as a film with this shift and scale shows them
