@@ -3,6 +3,8 @@
 #include "convert/listing_converter.h"
 #include "convert/output_naming.h"
 #include "convert/profile_converter.h"
+#include "io/input_file.h"
+#include "ui/user_texts.h"
 
 namespace pellum {
 
@@ -52,6 +54,24 @@ std::string ConvertedOutputPath(std::string_view inputPath) {
     return "";
   }
   return MakeOutputPath(baseName, listing ? ".dat" : ".pro");
+}
+
+std::string_view WhyNotAFile(const std::string& path) {
+  switch (InputProblemOf(path)) {
+    case InputProblem::Missing:
+      return texts::kNoSuchFile;
+    case InputProblem::Folder:
+      return texts::kFolderNotFile;
+    case InputProblem::NotRegular:
+      return texts::kNotRegularFile;
+    case InputProblem::None:
+      break;
+  }
+  return {};
+}
+
+std::string PathSaying(const std::string& path, std::string_view why) {
+  return why.empty() ? path : path + " (" + std::string(why) + ")";
 }
 
 int ConvertInputFile(const std::string& inputPath, const CalibrationCoefficients& coefficients,

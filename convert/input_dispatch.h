@@ -25,6 +25,15 @@ bool IsProfilePath(std::string_view path);
 //   ConvertedOutputPath("/data/film.csv")       -> ""
 std::string ConvertedOutputPath(std::string_view inputPath);
 
+// Why path is no file to read, as the file system tells: "no such file", "a folder, not a
+// file" or "not a regular file"; empty for a regular file, or when the system says no more.
+std::string_view WhyNotAFile(const std::string& path);
+
+// path with why after it in parentheses, as a message about an input says it; path alone
+// when why is empty.
+//   ("/data/missing.pid", "no such file") -> "/data/missing.pid (no such file)"
+std::string PathSaying(const std::string& path, std::string_view why);
+
 // Converts the file by its extension, in any letter case: ".pid" (FILM.PID too) goes to
 // ConvertListingFile, ".txt" to ConvertProfileFile. Returns that converter's result, or 0
 // without a message for any other extension. The caller shows "Cannot open a file!" after

@@ -2,14 +2,26 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace pellum {
+
+InputProblem InputProblemOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? InputProblem::Missing : InputProblem::None;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    return InputProblem::Folder;
+  }
+  return S_ISREG(status.st_mode) ? InputProblem::None : InputProblem::NotRegular;
+}
 
 bool InputFile::Open(const std::string& path) {
   // Only a regular file is a data file. A folder opens on Linux but yields no byte; a FIFO
   // would block the program until some other program writes to it; a device such as
   // /dev/zero would be read forever. Such inputs are refused like a missing file.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (InputProblemOf(path) != InputProblem::None) {
     return false;
   }
   // Left uninitialised: the file's bytes are the first thing written into it.

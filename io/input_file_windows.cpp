@@ -3,12 +3,20 @@
 
 namespace pellum {
 
+InputProblem InputProblemOf(const std::string& path) {
+  const FileFacts facts = FactsOf(path);
+  if (!facts.found)
+    return InputProblem::Missing;
+  if (facts.directory)
+    return InputProblem::Folder;
+  return facts.disk ? InputProblem::None : InputProblem::NotRegular;
+}
+
 bool InputFile::Open(const std::string& path) {
   // Only a regular file is a data file: a folder yields no byte, a pipe would block the
   // program until some other program writes to it, a device (CON) would be read forever.
   // Such inputs are refused like a missing file.
-  const FileFacts facts = FactsOf(path);
-  if (!facts.found || !facts.disk || facts.directory)
+  if (InputProblemOf(path) != InputProblem::None)
     return false;
   // Left uninitialised: the file's bytes are the first thing written into it.
   constexpr std::size_t kBufferSize = std::size_t{1} << 20;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/field_number.h"
+#include "convert/input_dispatch.h"
 #include "convert/line_reader.h"
 #include "convert/token.h"
 #include "io/input_file.h"
@@ -122,7 +123,8 @@ bool ReadProfileFile(const std::string& path, std::span<const TwoThetaSpan> span
                      std::vector<ProfilePoint>& points, MessageSink& messages) {
   InputFile input;
   if (!input.Open(path)) {
-    messages.ShowMessage(path, texts::kCannotOpenFile, MessageKind::Error);
+    messages.ShowMessage(PathSaying(path, WhyNotAFile(path)), texts::kCannotOpenFile,
+                         MessageKind::Error);
     return false;
   }
   ProfileReading reading = ReadProfilePoints(input.Stream(), spans);

@@ -54,9 +54,10 @@ inline constexpr double kProfileBinWidth = 0.0005;
 ProfileReading ReadProfilePoints(std::istream& in, std::span<const TwoThetaSpan> spans);
 
 // Opens the profile at path and reads its points within spans, as above: both finders read
-// a film this way. False, with the path shown under "Cannot open a file!", "Invalid file
-// format!" (no line at all) or "Cannot read the input file!", when it cannot be read whole;
-// points are then left as they were.
+// a film this way. False, with the path shown under "Cannot open a file!" (with why, as for
+// a file to convert: "film.txt (no such file)"), "Invalid file format!" (no line at all) or
+// "Cannot read the input file!", when it cannot be read whole; points are then left as
+// they were.
 bool ReadProfileFile(const std::string& path, std::span<const TwoThetaSpan> spans,
                      std::vector<ProfilePoint>& points, MessageSink& messages);
 

@@ -29,6 +29,11 @@ inline constexpr std::string_view kCannotOpenOutput = "Cannot open an output fil
 inline constexpr std::string_view kCannotWriteOutput = "Cannot write the output file!";
 inline constexpr std::string_view kCannotReadInput = "Cannot read the input file!";
 inline constexpr std::string_view kCannotOpenFile = "Cannot open a file!";
+// Why an input is no file to read, or not one to convert, after its path in parentheses.
+inline constexpr std::string_view kNotListingOrProfile = "not a listing (.pid) or profile (.txt)";
+inline constexpr std::string_view kNoSuchFile = "no such file";
+inline constexpr std::string_view kFolderNotFile = "a folder, not a file";
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
 inline constexpr std::string_view kOutputWouldReplaceInput =
     "The output would replace an input file!";
 inline constexpr std::string_view kTwoInputsSameOutput = "Two inputs give the same output!";

@@ -208,6 +208,7 @@ TEST_F(RunCalibrationTest, ConvertsEachFileAndGoesOnAfterAFailure) {
   Write("noext", "x\n");
   Write("film.pid.bak", "x\n");
   fs::create_directory(folder_ / "folder.pid");
+  fs::create_directory(folder_ / "folder.txt");
   const std::pair<std::string, std::string> why[] = {
       {"a.dat", "not a listing (.pid) or profile (.txt)"},
       {"noext", "not a listing (.pid) or profile (.txt)"},
@@ -215,11 +216,22 @@ TEST_F(RunCalibrationTest, ConvertsEachFileAndGoesOnAfterAFailure) {
       {"missing.pid", "no such file"},
       {"missing.txt", "no such file"},
       {"folder.pid", "a folder, not a file"},
+      {"folder.txt", "a folder, not a file"},
   };
   for (const auto& [name, reason] : why) {
     const std::string path = (folder_ / name).string();
     EXPECT_EQ(Run({"--two-theta", "28.45,47.31", path}), kExitFileFailed) << name;
     EXPECT_EQ(err_.str(), "Cannot open a file!: " + path + " (" + reason + ")\n") << name;
+    // A profile to search may have any name; when it is no file, it says why as FILE does.
+    if (name.ends_with(".txt")) {
+      const std::vector<std::string> modes[] = {{"--find-silicon", path},
+                                                {"--find-lines", path, "--standard", "lab6-660c"},
+                                                {"--two-theta-from", path}};
+      for (const std::vector<std::string>& mode : modes) {
+        EXPECT_EQ(Run(mode), kExitRefused) << mode[0] << ' ' << name;
+        EXPECT_EQ(err_.str(), "Cannot open a file!: " + path + " (" + reason + ")\n") << mode[0];
+      }
+    }
   }
 }
 
@@ -807,7 +819,7 @@ TEST_F(RunCalibrationTest, ProfilesWithoutTwoReflectionsCalibrateNothing) {
       {{"--two-theta-from", flat},
        "Fewer than two silicon reflections found in the profile!: " + flat + "\n"},
       {{"--two-theta-from", empty}, "Invalid file format!: " + empty + "\n"},
-      {{"--find-silicon", missing}, "Cannot open a file!: " + missing + "\n"},
+      {{"--find-silicon", missing}, "Cannot open a file!: " + missing + " (no such file)\n"},
       {{"--two-theta-from", kFluoriteProfile},
        "The lines found are not silicon's!: " + kFluoriteProfile +
            ": lines of another phase near the silicon positions: 0.7 % scale\n"},

@@ -204,15 +204,18 @@ TEST(FindSiliconInProfile, SaysWhyAProfileCannotBeSearched) {
   struct Case {
     std::string path;
     std::string caption;
+    std::string why;  // after the path, as for a file to convert
   };
-  for (const Case& c : {Case{folder.File("missing.txt"), "Cannot open a file!"},
-                        Case{folder.File("empty.txt"), "Invalid file format!"},
-                        Case{folder.Path().string(), "Cannot open a file!"}}) {
+  for (const Case& c :
+       {Case{folder.File("missing.txt"), "Cannot open a file!", "no such file"},
+        Case{folder.File("empty.txt"), "Invalid file format!", ""},
+        Case{folder.Path().string(), "Cannot open a file!", "a folder, not a file"},
+        Case{folder.File("empty.txt/film.txt"), "Cannot open a file!", "no such file"}}) {
     RecordingSink sink;
     SiliconSearch search;
     EXPECT_FALSE(FindSiliconInProfile(c.path, {}, search, sink)) << c.path;
     ASSERT_EQ(sink.messages.size(), 1u) << c.path;
-    EXPECT_EQ(sink.messages[0].text, c.path);
+    EXPECT_EQ(sink.messages[0].text, c.why.empty() ? c.path : c.path + " (" + c.why + ")");
     EXPECT_EQ(sink.messages[0].caption, c.caption);
   }
   RecordingSink sink;
