@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -39,11 +40,18 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
   // calibration reads them.
   chart_ = new ChartWidget(state_, std::cout, this);
   setCentralWidget(chart_);
-  platform_ = std::make_unique<QtPlatform>(*this, *chart_);
+  // Made now, so that the window's size and minimum count it from the start. The status
+  // line is a label of its own: the bar's messages go as soon as a menu opens. Its text,
+  // however long, never widens the window.
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  status_ = new QLabel(statusBar());
+  status_->setObjectName(QStringLiteral("statusText"));
+  status_->setTextFormat(Qt::PlainText);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addWidget(status_, 1);
+  platform_ = std::make_unique<QtPlatform>(*this, *chart_, *status_);
   // The panel shows the calibration the chart shows from the moment of the fit.
   platform_->OnCalibrationChanged([this] { ShowCalibration(); });
-  // Made now, so that the window's size and minimum count it from the start.
-  statusBar()->setObjectName(QStringLiteral("statusBar"));
 
   panel_ = new QualityPanel(this);
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ class MainWindow : public QMainWindow {
   AppState& State() { return state_; }
   ChartWidget* Chart() const { return chart_; }
   QualityPanel* Panel() const { return panel_; }
+  // The status bar's line: where the report went, what was copied.
+  QString StatusText() const { return status_->text(); }
 
  protected:
   // The close button and Exit end the same way: the window goes and the points with it.
@@ -52,6 +55,7 @@ class MainWindow : public QMainWindow {
   AppState state_;
   ChartWidget* chart_ = nullptr;
   QualityPanel* panel_ = nullptr;
+  QLabel* status_ = nullptr;
   QAction* saveCalibration_ = nullptr;
   QAction* exportCif_ = nullptr;
   QAction* copyCalibration_ = nullptr;

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QStatusBar>
 
 #include "front/canvas/chart_picture.h"
 #include "front/desktop/about_box.h"
@@ -62,8 +61,10 @@ bool QtPlatform::DrawChartPicture(PictureFormat format, int width, int height,
 }
 
 void QtPlatform::ShowStatus(std::string_view text) {
-  mainWindow_.statusBar()->showMessage(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  status_.setText(line);
+  // A path longer than the window is cut at the right edge; the tip holds it whole.
+  status_.setToolTip(line);
 }
 
 void QtPlatform::SetClipboardText(std::string_view text) {

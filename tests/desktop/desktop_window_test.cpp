@@ -228,8 +228,16 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
       QMessageBox::Information));
   window_->Command(IDM_OPEN);
   EXPECT_TRUE(answers.AllUsed());
-  EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
-            "Fit report is saved as " + folder_.File("fitdata.txt"));
+  const std::string reportLine = "Fit report is saved as " + folder_.File("fitdata.txt");
+  EXPECT_EQ(window_->StatusText().toStdString(), reportLine);
+  // The line stays while a menu opens (its items' empty tips clear the bar's own messages).
+  QMenu* fileMenu = window_->menuBar()->actions().front()->menu();
+  fileMenu->popup(window_->mapToGlobal(QPoint()));
+  QTest::qWait(20);
+  QTest::mouseMove(fileMenu, fileMenu->actionGeometry(fileMenu->actions().front()).center());
+  QTest::qWait(20);
+  fileMenu->close();
+  EXPECT_EQ(window_->StatusText().toStdString(), reportLine);
 
   EXPECT_EQ(window_->windowTitle(), "Pellum - film.pid");
   EXPECT_EQ(CountLines(folder_.File("film.dat")), 4);
@@ -249,9 +257,13 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_TRUE(panel.contains("Calibrated range: 28.45 to 88.04 degrees"));
   window_->Command(MenuCommand::CopyCalibration);
   const QString copied = QGuiApplication::clipboard()->text();
-  EXPECT_TRUE(copied.startsWith("Model: quadratic\na1 = -0.006215050010224119\n     +/- "))
+  EXPECT_TRUE(copied.startsWith(
+      "Model: quadratic, by the rule chi-square\na1 = -0.006215050010224119\n     +/- "))
+      << copied.toStdString();
+  EXPECT_TRUE(copied.contains("\na3 significant: no (t = 0.17 < 3.18, 95 %)\n"))
       << copied.toStdString();
   EXPECT_TRUE(copied.endsWith(panel.mid(panel.indexOf("\nhkl"))));
+  EXPECT_EQ(window_->StatusText(), "Calibration is copied to the clipboard");
 
   // The chart now carries six markers and the curve: many more dark pixels, on white.
   ::testing::internal::CaptureStdout();
@@ -262,7 +274,8 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_GT(DarkPixels(before), 500) << "axes and labels";
   EXPECT_GT(DarkPixels(after), DarkPixels(before) + 300) << "markers and curve";
 
-  // The next Open starts from these readings and this file; cancelling keeps the title.
+  // The next Open starts from these readings and this file; cancelled, the new calibration
+  // converted nothing: the title names no file, the chart counts no row outside its range.
   bool startedThere = false;
   answers.Then([&](QWidget* modal) {
     auto* dialog = dynamic_cast<EntryDialog*>(modal);
@@ -280,7 +293,8 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   window_->Command(IDM_OPEN);
   EXPECT_TRUE(answers.AllUsed());
   EXPECT_TRUE(startedThere);
-  EXPECT_EQ(window_->windowTitle(), "Pellum - film.pid");
+  EXPECT_EQ(window_->windowTitle(), "Pellum - (untitled)");
+  EXPECT_EQ(window_->State().rowsOutsideRange, 0u);
 }
 
 TEST_F(DesktopWindowTest, FailedConversionShowsBothMessagesAndUntitled) {
