@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QString>
 #include <QStyle>
@@ -198,8 +199,9 @@ void EntryDialog::ShowReference() {
 }
 
 // Every line is a row of one height, a field's, and the list shows whole rows, up to
-// kVisibleLines of them: the rows start at multiples of that pitch, the list is that many
-// pitches tall and scrolls by one. The heading's columns are as wide as the list's.
+// kVisibleLines of them, fewer where the screen is too small: the rows start at multiples of that
+// pitch, the list is that many pitches tall and scrolls by one. The heading's columns are as wide
+// as the list's.
 void EntryDialog::FitLinesList(QGridLayout& grid) {
   const int rows = grid.rowCount();
   const int spacing = std::max(0, grid.verticalSpacing());
@@ -225,10 +227,16 @@ void EntryDialog::FitLinesList(QGridLayout& grid) {
     width += columnWidth + (column > 0 ? grid.horizontalSpacing() : 0);
   }
   const int frame = linesArea_->frameWidth();
-  const int bar = rows > kVisibleLines ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+  // The dialog stays on the screen (a small one at twice the density holds fewer lines):
+  // what the rest of the dialog takes, with a title bar, comes off the list's height.
+  linesArea_->setFixedHeight(2 * frame);
+  layout()->invalidate();
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+  const int room = screen()->availableGeometry().height() - titleBar - sizeHint().height();
+  const int shown = std::min(rows, std::clamp(room / pitch, 3, kVisibleLines));
+  const int bar = rows > shown ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
   heading->setContentsMargins(margins.left() + frame, 0, margins.right() + frame + bar, 0);
 
-  const int shown = std::min(rows, kVisibleLines);
   linesArea_->verticalScrollBar()->setSingleStep(pitch);
   linesArea_->verticalScrollBar()->setPageStep(shown * pitch);
   linesArea_->setFixedHeight(shown * pitch + 2 * frame);

@@ -32,6 +32,9 @@ class MainWindow : public QMainWindow {
   // names none.
   static std::string DefaultFolderSettingPath();
 
+  // The panel's signals stop here: its children go after the window's own part.
+  ~MainWindow() override;
+
   // Runs a command by identifier, as the menu does.
   void Command(MenuCommand command);
 
@@ -44,11 +47,15 @@ class MainWindow : public QMainWindow {
  protected:
   // The close button and Exit end the same way: the window goes and the points with it.
   void closeEvent(QCloseEvent* event) override;
+  // Minimised while a modal dialog is up, the window comes back with the dialog.
+  void changeEvent(QEvent* event) override;
 
  private:
   QAction* AddCommand(QMenu* menu, const QString& text, MenuCommand command,
                       const QKeySequence& shortcut = {});
   void PlacePanel();
+  void FitChartMinimum();
+  void KeepOnScreen();
   // The panel and the commands that need a calibration follow the state after a command.
   void ShowCalibration();
 
@@ -63,6 +70,9 @@ class MainWindow : public QMainWindow {
   QAction* correctionChart_ = nullptr;
   std::vector<std::pair<QAction*, ModelRule>> modelActions_;
   std::unique_ptr<QtPlatform> platform_;
+  // The screen's room for the window, its frame set aside, and the chart's own minimum.
+  QSize screenRoom_;
+  QSize ownChart_;
 };
 
 }  // namespace pellum

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "front/desktop/dialog_frame.h"
+
 namespace pellum {
 
 QString FilterText(const FileFilter& filter) {
@@ -97,7 +99,7 @@ void SetUpOpenFileDialog(QFileDialog& dialog, const OpenFileSettings& settings,
 
 bool RunOpenFileDialog(QWidget* owner, const OpenFileSettings& settings, std::string& inputPath,
                        std::string& inputTitle) {
-  QFileDialog dialog(owner);
+  QFileDialog dialog(owner, kDialogFrame);
   SetUpOpenFileDialog(dialog, settings, inputPath);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return false;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -525,8 +526,15 @@ TEST_F(DesktopDialogsTest, EntryDialogFindsAnotherReferencesLinesInAProfile) {
     const QString counted =
         QString::fromStdString("Found in the profile: " + std::to_string(found) + " of 15 lines.");
     bool noted = false;
-    for (const QString& label : LabelTexts(dialog))
-      noted = noted || label.startsWith(counted);
+    for (const QString& label : LabelTexts(dialog)) {
+      if (!label.startsWith(counted))
+        continue;
+      noted = true;
+      // The hkl named as not found are never parted where the note wraps.
+      const QString missing = label.mid(label.indexOf("Not found: "));
+      EXPECT_TRUE(missing.contains(QChar(0x00A0))) << label.toStdString();
+      EXPECT_FALSE(missing.contains(QRegularExpression("\\d \\d"))) << label.toStdString();
+    }
     EXPECT_TRUE(noted) << counted.toStdString();
     EXPECT_GE(found, 12);
     EXPECT_EQ(reference.readings["lab6-660c cu"][0], shown[0].toStdString());
