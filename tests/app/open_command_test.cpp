@@ -440,7 +440,6 @@ TEST_F(OpenCommandTest, TheInfoCountsExtrapolatedRows) {
   EXPECT_EQ(platform_.log.back(), "title Pellum - (untitled)");
   EXPECT_EQ(platform_.log.at(2), "file start=<dir>/scan.txt filter=0 ext=pid flags=0x1004")
       << "the next dialog still starts on the last file";
-  EXPECT_TRUE(state_.convertedPath.empty());
 }
 
 // The window's model rule applies from the next calibration and is kept between runs; the

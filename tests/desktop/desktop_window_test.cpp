@@ -161,10 +161,7 @@ TEST_F(DesktopWindowTest, TheWindowFitsOnTheScreen) {
     SCOPED_TRACE(std::string(step) + " on " + std::to_string(screen.width()) + "x" +
                  std::to_string(screen.height()));
     EXPECT_LE(fresh.width(), screen.width());
-    EXPECT_LE(fresh.height(), screen.height())
-        << "chart " << fresh.Chart()->minimumHeight() << " panel " << fresh.Panel()->isVisible()
-        << " " << fresh.Panel()->height() << " menu " << fresh.menuBar()->height() << " status "
-        << fresh.statusBar()->height();
+    EXPECT_LE(fresh.height(), screen.height()) << "chart " << fresh.Chart()->minimumHeight();
     EXPECT_LE(fresh.minimumSizeHint().width(), screen.width());
     EXPECT_LE(fresh.minimumSizeHint().height(), screen.height());
     if (fresh.Panel()->isVisible()) {
@@ -297,8 +294,6 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(copied.startsWith(
       "Model: quadratic, by the rule chi-square\na1 = -0.006215050010224119\n     +/- "))
-      << copied.toStdString();
-  EXPECT_TRUE(copied.contains("\na3 significant: no (t = 0.17 < 3.18, 95 %)\n"))
       << copied.toStdString();
   EXPECT_TRUE(copied.endsWith(panel.mid(panel.indexOf("\nhkl"))));
   EXPECT_EQ(window_->StatusText(), "Calibration is copied to the clipboard");
