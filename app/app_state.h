@@ -70,7 +70,8 @@ struct AppState {
 
   // The last converted file: full path and name without folders. Empty at start and after
   // a conversion that failed; the open-file dialog starts on inputPath, which is also the
-  // profile the entry dialog last took readings from (the title stays with inputTitle).
+  // profile the entry dialog last took readings from. The title shows inputTitle only when the
+  // last calibration converted it.
   std::string inputPath;
   std::string inputTitle;
 
@@ -79,8 +80,9 @@ struct AppState {
   std::string convertedPath;
   std::string convertedOutputPath;
   FileStamp convertedStamp;
-  // Rows of the last converted file outside the calibrated range: converted by
-  // extrapolation, said in the Info and noted on the correction chart.
+  // Rows of the file the last calibration converted that lie outside its range: converted
+  // by extrapolation, said in the Info and noted on the correction chart; 0 from each new
+  // calibration until it converts a file.
   std::uint64_t rowsOutsideRange = 0;
 
   OpenFileSettings openFileSettings;

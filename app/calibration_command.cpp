@@ -154,6 +154,8 @@ int RunCalibrationCommand(AppState& state, Platform& platform, std::ostream& con
     state.calibrationRule = state.modelRule;
     state.quadraticTerm = term;
     state.fittedPoints = std::move(points);
+    // Rows converted outside the range belong to the calibration that converted them.
+    state.rowsOutsideRange = 0;
     // The chart, the panel and the commands show the new calibration from here on, through
     // the report's warning and the file dialog that follow.
     platform.CalibrationChanged();

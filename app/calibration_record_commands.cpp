@@ -40,9 +40,11 @@ std::string PanelSummary(const AppState& state) {
 }
 
 std::string CalibrationSummary(const AppState& state) {
-  return state.calibrated
-             ? ReferenceLineOf(state) + DescribeCalibration(state.coefficients, state.quality)
-             : "";
+  if (!state.calibrated)
+    return "";
+  // What the panel says of the model, without the rule of a fit still to come.
+  const ModelNotes notes{state.calibrationRule, state.quadraticTerm, state.calibrationRule};
+  return ReferenceLineOf(state) + DescribeCalibration(state.coefficients, state.quality, &notes);
 }
 
 void SaveCalibration(const AppState& state, Platform& platform) {
@@ -63,8 +65,10 @@ void SaveCalibration(const AppState& state, Platform& platform) {
 }
 
 void CopyCalibration(const AppState& state, Platform& platform) {
-  if (state.calibrated)
-    platform.SetClipboardText(CalibrationSummary(state));
+  if (!state.calibrated)
+    return;
+  platform.SetClipboardText(CalibrationSummary(state));
+  platform.ShowStatus(texts::kCalibrationCopied);
 }
 
 }  // namespace pellum

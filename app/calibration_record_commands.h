@@ -13,7 +13,8 @@ namespace pellum {
 // point's line), as pellum-cli's --calibration-out writes it.
 CalibrationRecord RecordOf(const AppState& state);
 
-// The calibration in words (DescribeCalibration), or empty before the first calibration.
+// The calibration in words at full precision (DescribeCalibration), with the rule that chose
+// its model and a3's significance as the panel says them; empty before the first calibration.
 std::string CalibrationSummary(const AppState& state);
 // The same as the window's panel shows it: value(su), the rule and a3's significance
 // (DescribeCalibrationBriefly); empty before the first calibration. Both name another
@@ -28,7 +29,8 @@ std::string PanelSummary(const AppState& state);
 // the first calibration.
 void SaveCalibration(const AppState& state, Platform& platform);
 
-// Edit > Copy Calibration: the summary onto the clipboard.
+// Edit > Copy Calibration: the summary onto the clipboard, and "Calibration is copied to the
+// clipboard" in the status bar, since the clipboard itself shows nothing.
 void CopyCalibration(const AppState& state, Platform& platform);
 
 }  // namespace pellum

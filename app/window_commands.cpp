@@ -89,10 +89,10 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       state.convertedPath.clear();
       state.convertedOutputPath.clear();
       if (RunCalibrationCommand(state, platform, console) >= 1) {
-        // Cancelled, converted or failed: the title follows the input title as it now is,
-        // so a cancelled dialog shows the previous file again.
-        RunInputFileStep(state, platform);
-        SetMainTitle(platform, state.inputTitle);
+        // The title names the file this calibration converted: none after a cancelled
+        // dialog or a failure, though the next dialog still starts on the last file.
+        const bool converted = RunInputFileStep(state, platform) == InputFileOutcome::Converted;
+        SetMainTitle(platform, converted ? state.inputTitle : std::string_view());
       }
       break;
     case MenuCommand::SaveCalibration:

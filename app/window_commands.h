@@ -59,12 +59,12 @@ void HandleResize(AppState& state, int clientWidth, int clientHeight);
 void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace);
 
 // A menu command. IDM_OPEN calibrates and, with at least one point, converts a file and
-// shows its name in the title; IDM_ABOUT shows the About box; IDM_EXIT closes the window;
-// SaveCalibration and CopyCalibration keep the last calibration in a file or on the
-// clipboard, and ExportCif writes it (with the file the last Open converted) as a powder
-// CIF; these three do nothing before the first. SaveChart saves the chart shown as a
-// picture. ShowCalibrationChart and ShowCorrectionChart choose the chart shown; the four
-// Model commands choose the rule of the next fit and keep it (a setting that cannot be
+// shows its name in the title ("(untitled)" when the new calibration converted none); IDM_ABOUT
+// shows the About box; IDM_EXIT closes the window; SaveCalibration and CopyCalibration keep the
+// last calibration in a file or on the clipboard, and ExportCif writes it (with the file the last
+// Open converted) as a powder CIF; these three do nothing before the first. SaveChart saves the
+// chart shown as a picture. ShowCalibrationChart and ShowCorrectionChart choose the chart shown;
+// the four Model commands choose the rule of the next fit and keep it (a setting that cannot be
 // written is said once a run). Any other identifier is ignored.
 void HandleCommand(AppState& state, Platform& platform, MenuCommand command, std::ostream& console);
 

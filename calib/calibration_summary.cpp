@@ -62,6 +62,29 @@ void AppendQualityTail(std::string& out, const FitQuality& q) {
          " degrees\n";
 }
 
+// The model, and the rule that chose it when known.
+void AppendModelLine(std::string& out, const FitQuality& q, const ModelNotes* notes) {
+  out += "Model: ";
+  out += q.straightLine ? "straight line" : "quadratic";
+  if (notes) {
+    out += ", by the rule ";
+    out += ModelRuleName(notes->rule);
+  }
+  out += '\n';
+}
+
+// Whether a3 is significant, and the rule of the next fit when it is another.
+void AppendTermNotes(std::string& out, const ModelNotes& notes) {
+  if (notes.term.defined) {
+    out += "a3 significant: ";
+    out += notes.term.significant ? "yes" : "no";
+    out += " (t = " + FixedText(notes.term.t, 2) + (notes.term.significant ? " > " : " < ") +
+           FixedText(notes.term.critical, 2) + ", 95 %)\n";
+  }
+  if (notes.nextRule != notes.rule)
+    out += "The next fit follows the rule " + std::string(ModelRuleName(notes.nextRule)) + ".\n";
+}
+
 }  // namespace
 
 std::string ValueWithSu(double value, double su) {
@@ -88,27 +111,26 @@ std::string ValueWithSu(double value, double su) {
   return FixedText(std::round(value / unit) * unit, 0) + "(" + FixedText(digits * unit, 0) + ")";
 }
 
-std::string DescribeCalibration(const CalibrationCoefficients& c, const FitQuality& q) {
-  std::string out = "Model: ";
-  out += q.straightLine ? "straight line" : "quadratic";
-  out += '\n';
+std::string DescribeCalibration(const CalibrationCoefficients& c, const FitQuality& q,
+                                const ModelNotes* notes) {
+  std::string out;
+  AppendModelLine(out, q, notes);
   const bool su = q.uncertaintiesDefined;
   AppendCoefficient(out, "a1", c.a1, su, q.su[0]);
   AppendCoefficient(out, "a2", c.a2, su, q.su[1]);
   AppendCoefficient(out, "a3", c.a3, su && !q.straightLine, q.su[2]);
   if (!su)
     out += "(no uncertainties: as many readings as coefficients)\n";
+  if (notes)
+    AppendTermNotes(out, *notes);
   AppendQualityTail(out, q);
   return out;
 }
 
 std::string DescribeCalibrationBriefly(const CalibrationCoefficients& c, const FitQuality& q,
                                        const ModelNotes& notes) {
-  std::string out = "Model: ";
-  out += q.straightLine ? "straight line" : "quadratic";
-  out += ", by the rule ";
-  out += ModelRuleName(notes.rule);
-  out += '\n';
+  std::string out;
+  AppendModelLine(out, q, &notes);
   const bool su = q.uncertaintiesDefined;
   out += "a1 = " + ValueWithSu(c.a1, su ? q.su[0] : NAN) + '\n';
   out += "a2 = " + ValueWithSu(c.a2, su ? q.su[1] : NAN) + '\n';
@@ -117,14 +139,7 @@ std::string DescribeCalibrationBriefly(const CalibrationCoefficients& c, const F
   out += '\n';
   if (!su)
     out += "(no uncertainties: as many readings as coefficients)\n";
-  if (notes.term.defined) {
-    out += "a3 significant: ";
-    out += notes.term.significant ? "yes" : "no";
-    out += " (t = " + FixedText(notes.term.t, 2) + (notes.term.significant ? " > " : " < ") +
-           FixedText(notes.term.critical, 2) + ", 95 %)\n";
-  }
-  if (notes.nextRule != notes.rule)
-    out += "The next fit follows the rule " + std::string(ModelRuleName(notes.nextRule)) + ".\n";
+  AppendTermNotes(out, notes);
   AppendQualityTail(out, q);
   return out;
 }

@@ -8,6 +8,14 @@
 
 namespace pellum {
 
+// What the panel adds about the model: the rule that chose it, whether a3 is significant,
+// and the rule the next fit follows.
+struct ModelNotes {
+  ModelRule rule = ModelRule::ChiSquare;
+  QuadraticTermTest term;
+  ModelRule nextRule = ModelRule::ChiSquare;
+};
+
 // The calibration in words, as the window's quality panel shows it and Copy Calibration
 // puts it on the clipboard: the model, the coefficients to full precision with their
 // standard uncertainties, the residual table with the largest residual marked, rms, and
@@ -23,8 +31,11 @@ namespace pellum {
 //   * the largest residual
 //   rms 0.00172, max 0.00334
 //   Calibrated range: 28.45 to 88.04 degrees
+//
+// With notes, the model line names the rule ("Model: quadratic, by the rule chi-square")
+// and the line "a3 significant: ..." follows the coefficients, as in the panel.
 std::string DescribeCalibration(const CalibrationCoefficients& coefficients,
-                                const FitQuality& quality);
+                                const FitQuality& quality, const ModelNotes* notes = nullptr);
 
 // A value in the crystallographer's notation: its su to two significant digits in
 // parentheses, in units of the value's last digit.
@@ -36,14 +47,6 @@ std::string DescribeCalibration(const CalibrationCoefficients& coefficients,
 //   ValueWithSu(1234.5, 56)              -> "1234(56)"     ValueWithSu(12345, 456) -> "12350(460)"
 //   ValueWithSu(0.1234567891, nan)       -> "0.1234568"    (no su: seven significant digits)
 std::string ValueWithSu(double value, double su);
-
-// What the panel adds about the model: the rule that chose it, whether a3 is significant,
-// and the rule the next fit follows.
-struct ModelNotes {
-  ModelRule rule = ModelRule::ChiSquare;
-  QuadraticTermTest term;
-  ModelRule nextRule = ModelRule::ChiSquare;
-};
 
 // The calibration as the window's panel shows it: as DescribeCalibration, but each
 // coefficient as value(su), the rule and the significance of a3 said:

@@ -79,6 +79,8 @@ inline constexpr std::string_view kInTheProfile = " in the profile";
 inline constexpr std::string_view kInfoCaption = "Info";
 inline constexpr std::string_view kOutputSavedPrefix = "Output file is saved as ";
 inline constexpr std::string_view kCalibrationSavedPrefix = "Calibration is saved as ";
+// In the status bar after Edit > Copy Calibration.
+inline constexpr std::string_view kCalibrationCopied = "Calibration is copied to the clipboard";
 inline constexpr std::string_view kSaveCalibrationTitle = "Save Calibration";
 inline constexpr std::string_view kCalibrationFilter = "Calibration Files (*.cal)";
 inline constexpr std::string_view kDefaultCalibrationName = "calibration.cal";

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QString>
 #include <QStyle>
@@ -102,18 +103,46 @@ void EntryDialog::Build() {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   // Made after the dialog's own grid, which stays the first a search of the dialog finds.
+  // The list's column heading stays above it while the lines scroll.
+  linesHeading_ = new QWidget(this);
+  linesHeading_->setObjectName(QStringLiteral("linesHeading"));
+  auto* heading = new QGridLayout(linesHeading_);
+  heading->setHorizontalSpacing(12);
+  heading->addWidget(Label("h k l", linesHeading_), 0, 0);
+  heading->addWidget(Label("Actual 2 theta", linesHeading_), 0, 1);
+  heading->addWidget(Label("Experimental 2 theta*", linesHeading_), 0, 2);
+  // The dialog's width beyond the list's goes to the right of the heading's columns.
+  heading->setColumnStretch(3, 1);
+  linesHeading_->hide();
   linesArea_ = new QScrollArea(this);
   linesArea_->setObjectName(QStringLiteral("linesArea"));
   linesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The fields take the focus, not the list around them.
+  linesArea_->setFocusPolicy(Qt::NoFocus);
   linesArea_->hide();
-  layout->insertWidget(1, linesArea_);
+  layout->insertWidget(1, linesHeading_);
+  layout->insertWidget(2, linesArea_);
+  // The list scrolls by whole lines, so that no line is ever cut at either edge.
+  QObject::connect(linesArea_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                   [this](int value) {
+                     const int step = linesArea_->verticalScrollBar()->singleStep();
+                     if (step > 1 && value % step != 0)
+                       linesArea_->verticalScrollBar()->setValue((value + step / 2) / step * step);
+                   });
 
-  setTabOrder(ok_, fields_[0]);
-  for (std::size_t row = 1; row < EntryTexts::kSlotCount; ++row) {
-    setTabOrder(fields_[row - 1], fields_[row]);
-  }
   ShowReference();
   ok_->setFocus();
+}
+
+void EntryDialog::ChainTabOrder() {
+  std::vector<QWidget*> chain = {ok_};
+  if (lineFields_.empty())
+    chain.insert(chain.end(), fields_.begin(), fields_.end());
+  else
+    chain.insert(chain.end(), lineFields_.begin(), lineFields_.end());
+  chain.insert(chain.end(), {profile_.Button(), row_.StandardBox(), row_.RadiationBox()});
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    setTabOrder(chain[i - 1], chain[i]);
 }
 
 void EntryDialog::KeepLineReadings() {
@@ -138,20 +167,19 @@ void EntryDialog::ShowReference() {
   pellum::Reference reference;
   std::string error;
   if (table || !ChooseReference(RequestOf(working_), reference, error)) {
+    linesHeading_->hide();
     linesArea_->hide();
     linesArea_->setWidget(new QWidget);
+    ChainTabOrder();
     return;
   }
 
   auto* content = new QWidget;
   auto* grid = new QGridLayout(content);
   grid->setHorizontalSpacing(12);
-  grid->addWidget(Label("h k l", content), 0, 0);
-  grid->addWidget(Label("Actual 2 theta", content), 0, 1);
-  grid->addWidget(Label("Experimental 2 theta*", content), 0, 2);
   const std::vector<std::string>& texts = working_.ReadingsOf(reference.lines.size());
   for (std::size_t i = 0; i < reference.lines.size(); ++i) {
-    const int gridRow = static_cast<int>(i) + 1;
+    const int gridRow = static_cast<int>(i);
     std::string actual;
     AppendFixed(actual, reference.lines[i].twoTheta, 3);
     grid->addWidget(Label(HklText(reference.lines[i]), content), gridRow, 0);
@@ -160,24 +188,59 @@ void EntryDialog::ShowReference() {
     grid->addWidget(field, gridRow, 2);
     lineFields_.push_back(field);
   }
+  FitLinesList(*grid);
   linesArea_->setWidget(content);
   content->adjustSize();
-
-  // As tall as the lines, up to kVisibleLines of them; then the list scrolls.
-  const QSize whole = content->sizeHint();
-  const int rows = static_cast<int>(reference.lines.size()) + 1;
-  const int shownRows = std::min(rows, kVisibleLines + 1);
-  const int frame = 2 * linesArea_->frameWidth();
-  linesArea_->setFixedHeight(whole.height() * shownRows / rows + frame);
-  linesArea_->setFixedWidth(
-      whole.width() + frame +
-      (rows > shownRows ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0));
+  linesHeading_->show();
   linesArea_->show();
 
   profile_.SetOtherReference(std::move(reference), lineFields_);
-  setTabOrder(ok_, lineFields_.front());
-  for (std::size_t i = 1; i < lineFields_.size(); ++i)
-    setTabOrder(lineFields_[i - 1], lineFields_[i]);
+  ChainTabOrder();
+}
+
+// Every line is a row of one height, a field's, and the list shows whole rows, up to
+// kVisibleLines of them, fewer where the screen is too small: the rows start at multiples of that
+// pitch, the list is that many pitches tall and scrolls by one. The heading's columns are as wide
+// as the list's.
+void EntryDialog::FitLinesList(QGridLayout& grid) {
+  const int rows = grid.rowCount();
+  const int spacing = std::max(0, grid.verticalSpacing());
+  int rowHeight = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < 3; ++column)
+      if (QLayoutItem* item = grid.itemAtPosition(row, column))
+        rowHeight = std::max(rowHeight, item->sizeHint().height());
+  for (int row = 0; row < rows; ++row)
+    grid.setRowMinimumHeight(row, rowHeight);
+  const QMargins margins = grid.contentsMargins();
+  grid.setContentsMargins(margins.left(), 0, margins.right(), spacing);
+  const int pitch = rowHeight + spacing;
+
+  auto* heading = static_cast<QGridLayout*>(linesHeading_->layout());
+  int width = margins.left() + margins.right();
+  for (int column = 0; column < 3; ++column) {
+    int columnWidth = heading->itemAtPosition(0, column)->sizeHint().width();
+    for (int row = 0; row < rows; ++row)
+      columnWidth = std::max(columnWidth, grid.itemAtPosition(row, column)->sizeHint().width());
+    grid.setColumnMinimumWidth(column, columnWidth);
+    heading->setColumnMinimumWidth(column, columnWidth);
+    width += columnWidth + (column > 0 ? grid.horizontalSpacing() : 0);
+  }
+  const int frame = linesArea_->frameWidth();
+  // The dialog stays on the screen (a small one at twice the density holds fewer lines):
+  // what the rest of the dialog takes, with a title bar, comes off the list's height.
+  linesArea_->setFixedHeight(2 * frame);
+  layout()->invalidate();
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+  const int room = screen()->availableGeometry().height() - titleBar - sizeHint().height();
+  const int shown = std::min(rows, std::clamp(room / pitch, 3, kVisibleLines));
+  const int bar = rows > shown ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+  heading->setContentsMargins(margins.left() + frame, 0, margins.right() + frame + bar, 0);
+
+  linesArea_->verticalScrollBar()->setSingleStep(pitch);
+  linesArea_->verticalScrollBar()->setPageStep(shown * pitch);
+  linesArea_->setFixedHeight(shown * pitch + 2 * frame);
+  linesArea_->setFixedWidth(width + 2 * frame + bar);
 }
 
 void EntryDialog::accept() {

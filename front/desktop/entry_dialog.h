@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,14 +22,15 @@ namespace pellum {
 // close button leave the dialog open, because a calibration cannot be half-abandoned.
 //
 // Focus starts on OK and Tab goes OK, 1 1 1, 2 2 0, ... 4 2 2, so that OK straight away
-// repeats the last calibration.
+// repeats the last calibration; then From Profile, Standard and Radiation.
 //
 // Above the fields, the Reference row (front/desktop/reference_row.h) chooses what the
 // readings are of. With another reference than the built-in table the six rows give way to
 // one row per line of that reference, its hkl and its two-theta to three decimals
-// ("1 1 1", "42.828"), in a list that scrolls when the lines are many; Tab then goes OK and
-// those fields. Readings typed for a reference are kept when the user switches to another
-// and back; OK stores the choice and every reference's readings into the ReferenceEntries.
+// ("1 1 1", "42.828"), in a list that scrolls by whole lines under a heading that stays
+// when the lines are many; Tab then goes OK and those fields. Readings typed for a reference are
+// kept when the user switches to another and back; OK stores the choice and every reference's
+// readings into the ReferenceEntries.
 class EntryDialog : public QDialog {
  public:
   // On the built-in table; the choice made in the row is not kept anywhere.
@@ -58,6 +60,9 @@ class EntryDialog : public QDialog {
   // Shows the fields of the reference the row names, keeping the readings of the one before.
   void ShowReference();
   void KeepLineReadings();
+  // Tab goes OK, the readings shown, From Profile, Standard and Radiation.
+  void ChainTabOrder();
+  void FitLinesList(QGridLayout& grid);
 
   EntryTexts& entries_;
   ReferenceEntries ownReference_;
@@ -67,6 +72,7 @@ class EntryDialog : public QDialog {
   std::vector<QWidget*> tableWidgets_;  // the six rows and their heading
   QPushButton* ok_ = nullptr;
   ReferenceRow row_;
+  QWidget* linesHeading_ = nullptr;
   QScrollArea* linesArea_ = nullptr;
   std::vector<QLineEdit*> lineFields_;
   ProfileReadings profile_;

@@ -1,15 +1,19 @@
 #include "front/desktop/main_window.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -39,11 +43,18 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
   // calibration reads them.
   chart_ = new ChartWidget(state_, std::cout, this);
   setCentralWidget(chart_);
-  platform_ = std::make_unique<QtPlatform>(*this, *chart_);
+  // Made now, so that the window's size and minimum count it from the start. The status
+  // line is a label of its own: the bar's messages go as soon as a menu opens. Its text,
+  // however long, never widens the window.
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  status_ = new QLabel(statusBar());
+  status_->setObjectName(QStringLiteral("statusText"));
+  status_->setTextFormat(Qt::PlainText);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addWidget(status_, 1);
+  platform_ = std::make_unique<QtPlatform>(*this, *chart_, *status_);
   // The panel shows the calibration the chart shows from the moment of the fit.
   platform_->OnCalibrationChanged([this] { ShowCalibration(); });
-  // Made now, so that the window's size and minimum count it from the start.
-  statusBar()->setObjectName(QStringLiteral("statusBar"));
 
   panel_ = new QualityPanel(this);
 
@@ -97,8 +108,14 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
 
   // Placed once the menus are made: the menu bar's height counts.
   PlacePanel();
+  connect(panel_, &QDockWidget::dockLocationChanged, this, [this] { KeepOnScreen(); });
+  connect(panel_, &QDockWidget::visibilityChanged, this, [this] { KeepOnScreen(); });
   HandleCreate(state_, *platform_);
   ShowCalibration();
+}
+
+MainWindow::~MainWindow() {
+  panel_->disconnect(this);
 }
 
 std::string MainWindow::DefaultFolderSettingPath() {
@@ -120,36 +137,78 @@ std::string MainWindow::DefaultFolderSettingPath() {
 // The chart's texts need about three parts width to two of height: its coefficients stand to
 // the right of the plot. The panel goes beside the chart where the screen leaves room for
 // both at the chart's own size, and below it where not, so the chart keeps its width. The
-// window is never smaller than the chart's minimum with the panel (MinimumChartSize).
+// window is never smaller than the chart's minimum with the panel (FitChartMinimum), and
+// never opens larger than the screen.
 void MainWindow::PlacePanel() {
-  const int menu = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
   // The window manager's frame (a title bar, borders) is not known before the window is
   // shown, yet it takes its room from the screen too: a title bar's height and a few pixels
   // are kept free for it, so that the whole window stays on the screen.
   const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
-  const QSize screenRoom = screen()->availableGeometry().size() - QSize(8, frame);
-  const QSize room = screenRoom * 9 / 10;
+  screenRoom_ = screen()->availableGeometry().size() - QSize(8, frame);
+  const QSize room = screenRoom_ * 9 / 10;
+  ownChart_ = MinimumChartSize(chart_->fontMetrics());
   // On a screen too small for the chart's own minimum (a small screen at twice the
   // density), the chart may be smaller: it then draws itself shrunk, every text whole.
-  const QSize chartRoom(screenRoom.width(), screenRoom.height() - menu);
-  chart_->setMinimumSize(MinimumChartSize(chart_->fontMetrics()).boundedTo(chartRoom));
-  const QSize chart = chart_->sizeHint().boundedTo(room).expandedTo(chart_->minimumSize());
+  const QSize chart = chart_->sizeHint().boundedTo(room).expandedTo(
+      ownChart_.boundedTo(QSize(screenRoom_.width(), screenRoom_.height() - bars)));
   const QSize panel = panel_->sizeHint();
-  QSize wanted(chart.width() + panel.width(), chart.height() + menu);
+  QSize wanted(chart.width() + panel.width(), chart.height() + bars);
   if (wanted.width() <= room.width()) {
     addDockWidget(Qt::RightDockWidgetArea, panel_);
   } else {
     addDockWidget(Qt::BottomDockWidgetArea, panel_);
-    wanted = QSize(chart.width(), chart.height() + menu + panel.height());
+    wanted = QSize(chart.width(), chart.height() + bars + panel.height());
     // No room below either: the panel waits in the View menu.
-    if (chart_->minimumHeight() + menu + panel_->minimumSizeHint().height() > screenRoom.height())
+    if (ownChart_.height() + bars + panel_->minimumSizeHint().height() > screenRoom_.height())
       panel_->hide();
   }
+  FitChartMinimum();
+  resize(wanted.boundedTo(room).expandedTo(minimumSizeHint()).boundedTo(screenRoom_));
+  // The chart opens at its own size where the window holds it; the panel has the rest.
+  const bool below = dockWidgetArea(panel_) == Qt::BottomDockWidgetArea;
+  const QSize left = size() - QSize(0, bars) - chart;
+  resizeDocks({panel_}, {std::max(below ? left.height() : left.width(), 1)},
+              below ? Qt::Vertical : Qt::Horizontal);
+}
+
+// The chart's minimum leaves room on the screen for the bars and for the panel at its own
+// minimum, shown or not, so that showing it from the View menu never pushes the window
+// past the screen. While the panel is shown, the chart gives it a quarter of that minimum
+// along the side they share, so that the edge between them moves; the chart draws itself
+// shrunk below its own minimum, every text whole.
+void MainWindow::FitChartMinimum() {
+  const bool below = dockWidgetArea(panel_) == Qt::BottomDockWidgetArea ||
+                     dockWidgetArea(panel_) == Qt::TopDockWidgetArea;
+  const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+  const QSize panel = panel_->minimumSizeHint() + QSize(separator, separator);
+  QSize most(screenRoom_.width(), screenRoom_.height() - bars);
+  if (below)
+    most.rheight() -= panel.height();
+  else
+    most.rwidth() -= panel.width();
+  QSize least = ownChart_.boundedTo(most);
+  if (panel_->isVisibleTo(this)) {
+    if (below)
+      least.rheight() -= least.height() / 4;
+    else
+      least.rwidth() -= least.width() / 4;
+  }
+  chart_->setMinimumSize(least.expandedTo(QSize(1, 1)));
   // What the bars take beyond their hints comes off the chart's minimum too.
-  const QSize over = minimumSizeHint() - screenRoom;
-  chart_->setMinimumSize(chart_->minimumWidth() - std::max(0, over.width()),
-                         chart_->minimumHeight() - std::max(0, over.height()));
-  resize(wanted.boundedTo(room));
+  const QSize over = minimumSizeHint() - screenRoom_;
+  chart_->setMinimumSize(std::max(1, chart_->minimumWidth() - std::max(0, over.width())),
+                         std::max(1, chart_->minimumHeight() - std::max(0, over.height())));
+}
+
+// A panel brought back from the View menu, or moved to another side, takes its room from
+// the chart, never from the screen beyond the window.
+void MainWindow::KeepOnScreen() {
+  FitChartMinimum();
+  const QSize fitted = size().boundedTo(screenRoom_).expandedTo(minimumSizeHint());
+  if (fitted != size())
+    resize(fitted);
 }
 
 void MainWindow::ShowCalibration() {
@@ -175,6 +234,27 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, MenuCommand co
 void MainWindow::Command(MenuCommand command) {
   HandleCommand(state_, *platform_, command, std::cout);
   ShowCalibration();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized())
+    return;
+  // A window manager that minimises a dialog takes its whole group with it, this window too,
+  // and shows no way back where it has no task bar. While a modal dialog waits for its
+  // answer, both come back at once: the dialog cannot be set aside.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr)
+    return;
+  QTimer::singleShot(0, this, [this, modal = QPointer<QWidget>(modal)] {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (modal) {
+      modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+      modal->show();
+      modal->raise();
+      modal->activateWindow();
+    }
+  });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

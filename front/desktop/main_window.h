@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -31,27 +32,37 @@ class MainWindow : public QMainWindow {
   // names none.
   static std::string DefaultFolderSettingPath();
 
+  // The panel's signals stop here: its children go after the window's own part.
+  ~MainWindow() override;
+
   // Runs a command by identifier, as the menu does.
   void Command(MenuCommand command);
 
   AppState& State() { return state_; }
   ChartWidget* Chart() const { return chart_; }
   QualityPanel* Panel() const { return panel_; }
+  // The status bar's line: where the report went, what was copied.
+  QString StatusText() const { return status_->text(); }
 
  protected:
   // The close button and Exit end the same way: the window goes and the points with it.
   void closeEvent(QCloseEvent* event) override;
+  // Minimised while a modal dialog is up, the window comes back with the dialog.
+  void changeEvent(QEvent* event) override;
 
  private:
   QAction* AddCommand(QMenu* menu, const QString& text, MenuCommand command,
                       const QKeySequence& shortcut = {});
   void PlacePanel();
+  void FitChartMinimum();
+  void KeepOnScreen();
   // The panel and the commands that need a calibration follow the state after a command.
   void ShowCalibration();
 
   AppState state_;
   ChartWidget* chart_ = nullptr;
   QualityPanel* panel_ = nullptr;
+  QLabel* status_ = nullptr;
   QAction* saveCalibration_ = nullptr;
   QAction* exportCif_ = nullptr;
   QAction* copyCalibration_ = nullptr;
@@ -59,6 +70,9 @@ class MainWindow : public QMainWindow {
   QAction* correctionChart_ = nullptr;
   std::vector<std::pair<QAction*, ModelRule>> modelActions_;
   std::unique_ptr<QtPlatform> platform_;
+  // The screen's room for the window, its frame set aside, and the chart's own minimum.
+  QSize screenRoom_;
+  QSize ownChart_;
 };
 
 }  // namespace pellum

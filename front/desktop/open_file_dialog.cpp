@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include "front/desktop/dialog_frame.h"
 
 namespace pellum {
 
@@ -22,6 +25,41 @@ QStringList FilterTexts(const OpenFileSettings& settings) {
   return texts;
 }
 
+namespace {
+
+// Whether name matches one of a filter's patterns ("*.pid *.txt"), in any letter case.
+bool Matches(const FileFilter& filter, const QString& name) {
+  const QStringList patterns = QString::fromStdString(filter.pattern).split(QLatin1Char(' '));
+  for (const QString& pattern : patterns) {
+    const QString wildcard = QRegularExpression::wildcardToRegularExpression(pattern);
+    if (!pattern.isEmpty() &&
+        QRegularExpression(wildcard, QRegularExpression::CaseInsensitiveOption)
+            .match(name)
+            .hasMatch())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int StartFilterIndex(const OpenFileSettings& settings, const std::string& startPath) {
+  const int count = static_cast<int>(settings.filters.size());
+  const int chosen =
+      settings.filterIndex >= 0 && settings.filterIndex < count ? settings.filterIndex : -1;
+  if (startPath.empty())
+    return chosen;
+  const QString name =
+      QFileInfo(QFile::decodeName(QByteArray::fromStdString(startPath))).fileName();
+  if (chosen >= 0 && Matches(settings.filters[static_cast<std::size_t>(chosen)], name))
+    return chosen;
+  for (int i = 0; i < count; ++i) {
+    if (Matches(settings.filters[static_cast<std::size_t>(i)], name))
+      return i;
+  }
+  return chosen;
+}
+
 void SetUpOpenFileDialog(QFileDialog& dialog, const OpenFileSettings& settings,
                          const std::string& startPath) {
   dialog.setObjectName(QStringLiteral("openFileDialog"));
@@ -39,8 +77,9 @@ void SetUpOpenFileDialog(QFileDialog& dialog, const OpenFileSettings& settings,
 
   const QStringList filters = FilterTexts(settings);
   dialog.setNameFilters(filters);
-  if (settings.filterIndex >= 0 && settings.filterIndex < filters.size()) {
-    dialog.selectNameFilter(filters.at(settings.filterIndex));
+  const int filter = StartFilterIndex(settings, startPath);
+  if (filter >= 0) {
+    dialog.selectNameFilter(filters.at(filter));
   }
   dialog.setDefaultSuffix(QString::fromStdString(settings.defaultExtension));
 
@@ -51,13 +90,16 @@ void SetUpOpenFileDialog(QFileDialog& dialog, const OpenFileSettings& settings,
   } else {
     const QFileInfo start(QFile::decodeName(QByteArray::fromStdString(startPath)));
     dialog.setDirectory(start.absoluteDir());
-    dialog.selectFile(start.fileName());
+    // A file of another kind is not proposed: Enter would open it as one of this kind.
+    if (filter >= 0 &&
+        Matches(settings.filters[static_cast<std::size_t>(filter)], start.fileName()))
+      dialog.selectFile(start.fileName());
   }
 }
 
 bool RunOpenFileDialog(QWidget* owner, const OpenFileSettings& settings, std::string& inputPath,
                        std::string& inputTitle) {
-  QFileDialog dialog(owner);
+  QFileDialog dialog(owner, kDialogFrame);
   SetUpOpenFileDialog(dialog, settings, inputPath);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return false;

@@ -17,9 +17,18 @@ namespace pellum {
 QString FilterText(const FileFilter& filter);
 QStringList FilterTexts(const OpenFileSettings& settings);
 
+// The filter the dialog starts on: settings.filterIndex when it shows startPath (or there is
+// none), else the first filter that shows it, else settings.filterIndex. So a profile is
+// proposed under "Profile Files (*.TXT)", never under the listings' filter.
+//
+//   filters *.pid, *.txt, "*.pid *.txt"; filterIndex 0: "/d/film.txt" -> 1, "/d/a.PID" -> 0
+//   filters *.txt alone; filterIndex 0:                 "/d/film.pid" -> 0
+int StartFilterIndex(const OpenFileSettings& settings, const std::string& startPath);
+
 // Prepares dialog from settings, captioned with settings.title, starting on startPath (its
-// folder, with the file selected) or, when it is empty, in settings.initialFolder if that
-// is a folder, else in the current folder. The toolkit's own dialog is used
+// folder, with the file selected when the starting filter shows it: a file of another kind
+// is never proposed) or, when it is empty, in settings.initialFolder if that is a folder,
+// else in the current folder. The toolkit's own dialog is used
 // rather than the desktop's, so it looks and behaves the same on every desktop, in tests
 // and offscreen; its patterns match without regard to letter case.
 void SetUpOpenFileDialog(QFileDialog& dialog, const OpenFileSettings& settings,

@@ -33,6 +33,26 @@ class BoxMessages : public MessageSink {
   QWidget* owner_;
 };
 
+// An hkl as the note names it: its indices joined by no-break spaces, so that the wrapped
+// note never parts "1 2 5" into "1 2" and "5".
+std::string UnbrokenHkl(std::string_view hkl) {
+  std::string text;
+  for (const char c : hkl) {
+    if (c == ' ')
+      text += "\xC2\xA0";  // U+00A0 in UTF-8
+    else
+      text += c;
+  }
+  return text;
+}
+
+// Appends item to a list that reads "a, b, c".
+void AppendListed(std::string& list, std::string_view item) {
+  if (!list.empty())
+    list += ", ";
+  list += item;
+}
+
 // "Not found in the profile: 4 0 0, 3 3 1." or that all six were found; then each reading
 // found with its standard uncertainty, "28.3650 ± 0.0004, 47.2097 ± 0.0006, ..."; and,
 // when the profile showed K-alpha2, that the readings are K-alpha1's.
@@ -42,9 +62,9 @@ std::string NoteText(const SiliconSearch& search) {
   for (std::size_t k = 0; k < search.reflections.size(); ++k) {
     const ReflectionSearch& r = search.reflections[k];
     if (!r.Found()) {
-      missing += (missing.empty() ? "" : ", ") + std::string(ReferenceTable[k].hkl);
+      AppendListed(missing, UnbrokenHkl(ReferenceTable[k].hkl));
     } else {
-      found += (found.empty() ? "" : ", ") + ReadingWithUncertaintyText(r);
+      AppendListed(found, ReadingWithUncertaintyText(r));
     }
   }
   const std::string first = missing.empty() ? std::string(texts::kAllFoundNote)
@@ -64,17 +84,17 @@ std::string OtherNoteText(const LineSearch& search, const LineSet& set) {
     if (search.lines[k].Found())
       continue;
     if (++missingCount <= kMostNamed)
-      missing += (missing.empty() ? "" : ", ") + LineHklText(set.lines[k]);
+      AppendListed(missing, UnbrokenHkl(LineHklText(set.lines[k])));
   }
   if (missingCount > kMostNamed)
-    missing += " and " + std::to_string(missingCount - kMostNamed) + " more";
+    missing.append(" and ").append(std::to_string(missingCount - kMostNamed)).append(" more");
   std::string note = std::string(texts::kLinesFoundNote) + std::to_string(search.FoundCount()) +
                      " of " + std::to_string(set.lines.size()) + " lines.";
   if (!missing.empty())
-    note += " " + std::string(texts::kLinesNotFoundNote) + missing + ".";
-  note += "\n" + std::string(texts::kLinesSuNote);
+    note.append(" ").append(texts::kLinesNotFoundNote).append(missing).append(".");
+  note.append("\n").append(texts::kLinesSuNote);
   if (search.kAlpha2)
-    note += "\n" + std::string(texts::kDoubletNote);
+    note.append("\n").append(texts::kDoubletNote);
   return note;
 }
 
@@ -87,7 +107,6 @@ void ProfileReadings::AddTo(QGridLayout& grid, int row, const std::array<QLineEd
   button_ = new QPushButton(Text(texts::kFromProfileButton), dialog);
   button_->setObjectName(QStringLiteral("fromProfileButton"));
   button_->setAutoDefault(false);
-  button_->setFocusPolicy(Qt::NoFocus);
   button_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
   note_ = new QLabel(dialog);
   note_->setObjectName(QStringLiteral("profileNote"));
@@ -102,7 +121,9 @@ bool ProfileReadings::AskForProfile(std::string& path) {
   OpenFileSettings settings;
   InitOpenFileSettings(settings);
   settings.title = std::string(texts::kOpenProfileTitle);
-  settings.filterIndex = 1;  // the profiles
+  // The profiles alone: a listing proposed here would be read as a profile and hold no line.
+  settings.filters = {settings.filters.at(1)};
+  settings.filterIndex = 0;
   settings.defaultExtension = "txt";
   settings.flags = kOpenFileHideReadOnly | kOpenFileMustExist;
   path = path_;

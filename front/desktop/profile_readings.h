@@ -29,8 +29,8 @@ namespace pellum {
 // with why ("The lines found are not those of LaB6 SRM 660c!"), and so is a profile that
 // holds none of its lines; the fields then stay as they were.
 //
-// The button is not in the Tab order, which stays OK and the six fields, but Alt+P
-// presses it.
+// The button follows the fields in the Tab order, and Alt+P presses it; it is never the
+// default button, so Enter in a field still means OK.
 class ProfileReadings {
  public:
   // Puts the button and the note in row of grid, below the fields.

@@ -3,7 +3,9 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QStatusBar>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "front/canvas/chart_picture.h"
 #include "front/desktop/about_box.h"
@@ -14,6 +16,22 @@
 #include "front/desktop/save_file_dialog.h"
 
 namespace pellum {
+
+namespace {
+
+// Shows a dialog at its place over the chart, moved up or left as far as the screen needs
+// to hold it whole, its window frame (a title bar and a border) included.
+void MoveOnScreen(QWidget& dialog, QPoint at) {
+  dialog.adjustSize();
+  const QRect screen = dialog.screen()->availableGeometry();
+  const int frame = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+  const QSize whole = dialog.size() + QSize(8, frame);
+  at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - whole.width())));
+  at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - whole.height())));
+  dialog.move(at);
+}
+
+}  // namespace
 
 QPoint QtPlatform::ChartPointInDialogUnits(int x, int y) const {
   const QFontMetrics metrics = mainWindow_.fontMetrics();
@@ -30,7 +48,7 @@ void QtPlatform::ShowEntryDialog(EntryTexts& entries, ReferenceEntries& referenc
   EntryDialog dialog(entries, reference, &mainWindow_);
   dialog.SetProfilePath(inputPath);
   // At the top-left corner of the chart, leaving most of it in view.
-  dialog.move(ChartPointInDialogUnits(0, 0));
+  MoveOnScreen(dialog, ChartPointInDialogUnits(0, 0));
   dialog.exec();
   if (dialog.ReadingsTaken()) {
     inputPath = dialog.ProfilePath();
@@ -62,8 +80,10 @@ bool QtPlatform::DrawChartPicture(PictureFormat format, int width, int height,
 }
 
 void QtPlatform::ShowStatus(std::string_view text) {
-  mainWindow_.statusBar()->showMessage(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  status_.setText(line);
+  // A path longer than the window is cut at the right edge; the tip holds it whole.
+  status_.setToolTip(line);
 }
 
 void QtPlatform::SetClipboardText(std::string_view text) {
@@ -73,7 +93,7 @@ void QtPlatform::SetClipboardText(std::string_view text) {
 
 void QtPlatform::ShowAboutBox() {
   AboutBox box(&mainWindow_);
-  box.move(ChartPointInDialogUnits(32, 32));
+  MoveOnScreen(box, ChartPointInDialogUnits(32, 32));
   box.exec();
 }
 

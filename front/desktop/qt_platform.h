@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QWidget>
 #include <functional>
@@ -10,10 +11,12 @@ namespace pellum {
 
 // The shell's desktop in Qt Widgets: every dialog and message box is modal and owned by
 // the main window; the chart is the widget that InvalidateChart repaints, and the status
-// lines go to the main window's status bar.
+// lines go to a label in the main window's status bar, which stays until the next one
+// (the bar's own messages go as soon as a menu opens).
 class QtPlatform : public Platform {
  public:
-  QtPlatform(QMainWindow& mainWindow, QWidget& chart) : mainWindow_(mainWindow), chart_(chart) {}
+  QtPlatform(QMainWindow& mainWindow, QWidget& chart, QLabel& status)
+      : mainWindow_(mainWindow), chart_(chart), status_(status) {}
 
   void ShowMessage(std::string_view text, std::string_view caption, MessageKind kind) override;
   void ShowEntryDialog(EntryTexts& entries, ReferenceEntries& reference,
@@ -43,6 +46,7 @@ class QtPlatform : public Platform {
 
   QMainWindow& mainWindow_;
   QWidget& chart_;
+  QLabel& status_;
   std::function<void()> follow_;
 };
 

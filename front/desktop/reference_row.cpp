@@ -40,8 +40,6 @@ QFormLayout* ReferenceRow::Make(QWidget* dialog, const std::string& standard,
   wavelength_ = new QLabel(dialog);
   wavelength_->setObjectName(QStringLiteral("wavelengthText"));
   wavelength_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  for (QComboBox* box : {standard_, radiation_})
-    box->setFocusPolicy(Qt::ClickFocus);
 
   const int standardIndex = standard_->findData(QString::fromStdString(standard));
   standard_->setCurrentIndex(standardIndex < 0 ? 0 : standardIndex);

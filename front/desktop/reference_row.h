@@ -14,8 +14,8 @@ namespace pellum {
 // they mean, as a read-only text ("2.289726 Å"). The built-in table goes with Cu K-alpha1
 // only: while it is chosen the radiation stays there and cannot be changed.
 //
-// The two boxes are outside the Tab order, which stays OK and the readings, but Alt+S and
-// Alt+R reach them through their labels.
+// The two boxes come last in the dialog's Tab order, after OK, the readings and From
+// Profile; Alt+S and Alt+R reach them through their labels.
 class ReferenceRow {
  public:
   // Makes the row's widgets in dialog, on standard and radiation (names as pellum-cli takes

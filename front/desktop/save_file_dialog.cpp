@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "front/desktop/dialog_frame.h"
 #include "front/desktop/open_file_dialog.h"
 
 namespace pellum {
@@ -77,7 +78,7 @@ void SetUpSaveFileDialog(QFileDialog& dialog, std::string_view title,
 
 bool RunSaveFileDialog(QWidget* owner, std::string_view title, std::span<const FileFilter> filters,
                        const std::string& suggestedPath, std::string& path) {
-  QFileDialog dialog(owner);
+  QFileDialog dialog(owner, kDialogFrame);
   SetUpSaveFileDialog(dialog, title, filters, suggestedPath);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;

@@ -117,13 +117,13 @@ const std::vector<OpenCase>& OpenCases() {
         "entry 28.45|-1|-1|-1|-1|-1"},
        "",
        false},
-      {"CancelShowsTheOldTitleAgain",
+      {"CancelNamesNoFileButTheNextDialogStartsOnTheOld",
        "old.pid",
        {kSix},
        {},
        {""},
        {kNoneShown, "repaint", "file start=<dir>/old.pid filter=0 ext=pid flags=0x1004",
-        "title Pellum - old.pid"},
+        "title Pellum - (untitled)"},
        "old.pid",
        true},
       {"ListingIsConverted",
@@ -242,11 +242,11 @@ TEST_F(OpenCommandTest, SecondOpenStartsFromTheFirstOnesEntriesAndFile) {
   EXPECT_EQ(platform_.log,
             (std::vector<std::string>{kSixShown, "repaint",
                                       "file start=<dir>/film.pid filter=0 ext=pid flags=0x1004",
-                                      "title Pellum - film.pid"}));
+                                      "title Pellum - (untitled)"}));
 }
 
 // Readings taken from a profile: the file dialog that follows starts on that profile, and a
-// cancel leaves the title with the last converted file.
+// cancel leaves the title naming no file: this calibration converted none.
 TEST_F(OpenCommandTest, ReadingsFromAProfileStartTheFileDialogThere) {
   state_.inputPath = InFolder("old.pid");
   state_.inputTitle = "old.pid";
@@ -257,7 +257,7 @@ TEST_F(OpenCommandTest, ReadingsFromAProfileStartTheFileDialogThere) {
   EXPECT_EQ(platform_.log,
             (std::vector<std::string>{kNoneShown, "profile <dir>/film.txt", "repaint",
                                       "file start=<dir>/film.txt filter=0 ext=pid flags=0x1004",
-                                      "title Pellum - old.pid"}));
+                                      "title Pellum - (untitled)"}));
 }
 
 TEST_F(OpenCommandTest, AfterAFailureTheNextDialogStartsEmpty) {
@@ -412,7 +412,9 @@ TEST_F(OpenCommandTest, ThePanelFollowsTheFitAtOnce) {
 }
 
 // The Info after converting a profile counts its rows outside the calibrated range, and the
-// correction chart notes them.
+// correction chart notes them. They belong to the calibration that converted them: from the
+// next fit on (the chart repaints behind its file dialog) the count is gone, and a cancelled
+// dialog leaves both count and title naming nothing.
 TEST_F(OpenCommandTest, TheInfoCountsExtrapolatedRows) {
   WriteFile("scan.txt", "2Theta Counts\n20.0 5\n30.0 50\n90.0 7\n95.0 9\n");
   platform_.readings = {kSix};
@@ -425,6 +427,19 @@ TEST_F(OpenCommandTest, TheInfoCountsExtrapolatedRows) {
       "<dir>/fitdata.txt|information";
   EXPECT_NE(std::find(platform_.log.begin(), platform_.log.end(), expected), platform_.log.end())
       << ::testing::PrintToString(platform_.log);
+  EXPECT_EQ(platform_.log.back(), "title Pellum - scan.txt");
+
+  std::vector<std::uint64_t> behindTheDialog;
+  platform_.onOpenFileDialog = [&] { behindTheDialog.push_back(state_.rowsOutsideRange); };
+  platform_.readings = {{"28.44", "47.30", "56.12", "69.13", "76.37", "88.03"}};
+  platform_.files = {{false, ""}};
+  platform_.log.clear();
+  HandleCommand(state_, platform_, IDM_OPEN, std::cout);
+  EXPECT_EQ(behindTheDialog, std::vector<std::uint64_t>{0});
+  EXPECT_EQ(state_.rowsOutsideRange, 0u);
+  EXPECT_EQ(platform_.log.back(), "title Pellum - (untitled)");
+  EXPECT_EQ(platform_.log.at(2), "file start=<dir>/scan.txt filter=0 ext=pid flags=0x1004")
+      << "the next dialog still starts on the last file";
 }
 
 // The window's model rule applies from the next calibration and is kept between runs; the
@@ -486,7 +501,8 @@ TEST_F(OpenCommandTest, TheCalibrationIsSavedAndCopied) {
                 "message Info|Calibration is saved as <dir>/film.cal|information",
                 "save title=Save Calibration filter=*.cal start=<dir>/film.cal",
                 "message Cannot write the calibration file!|<dir>/missing/film.cal|error",
-                "clipboard Model: quadratic"}));
+                "clipboard Model: quadratic, by the rule chi-square"}));
+  EXPECT_EQ(platform_.statuses.back(), "Calibration is copied to the clipboard");
   std::ifstream record(InFolder("film.cal"));
   CalibrationRecord back;
   std::string error;
@@ -494,6 +510,10 @@ TEST_F(OpenCommandTest, TheCalibrationIsSavedAndCopied) {
   EXPECT_EQ(back.coefficients.a3, state_.coefficients.a3);
   EXPECT_EQ(back.points.size(), 6u);
   EXPECT_NE(platform_.clipboard.find("3 3 1"), std::string::npos);
+  // What the panel says of a3, and no rule of a fit still to come.
+  EXPECT_NE(platform_.clipboard.find("\na3 significant: no (t = "), std::string::npos)
+      << platform_.clipboard;
+  EXPECT_EQ(platform_.clipboard.find("next fit"), std::string::npos);
 }
 
 // Export CIF: nothing before a calibration; then the calibration with the file the last Open
@@ -533,8 +553,7 @@ TEST_F(OpenCommandTest, TheCifHoldsTheCalibrationAndTheLastConversion) {
   platform_.log.clear();
   platform_.saves = {{true, InFolder("alone.cif")}};
   HandleCommand(state_, platform_, MenuCommand::ExportCif, std::cout);
-  EXPECT_EQ(platform_.log.front(),
-            "save title=Export CIF filter=*.cif start=<dir>/film.cif");
+  EXPECT_EQ(platform_.log.front(), "save title=Export CIF filter=*.cif start=<dir>/film.cif");
   std::ifstream alone(InFolder("alone.cif"));
   const std::string calibrationOnly((std::istreambuf_iterator<char>(alone)), {});
   EXPECT_NE(calibrationOnly.find("data_calibration"), std::string::npos);

@@ -236,12 +236,20 @@ TEST_F(DesktopChartTest, EveryTextIsClearAtTheMinimumSizeAndTheWindowGoesNoSmall
   EXPECT_LT(ZoomAt(minimum, near), 1.0);
   EXPECT_EQ(CrowdedTexts(minimum + QSize(400, 200), near), QStringList());
 
-  // Made as small as can be, the window keeps the chart at its minimum, panel and all.
-  window_->resize(120, 80);
-  QApplication::processEvents();
-  EXPECT_GE(window_->Chart()->width(), minimum.width());
-  EXPECT_GE(window_->Chart()->height(), minimum.height());
-  EXPECT_TRUE(window_->Panel()->isVisible());
+  // Made as small as can be, the window keeps the chart at its minimum; with the panel,
+  // along the side they share, at three quarters of it, so that the edge between them moves
+  // (the chart then drawn shrunk).
+  ASSERT_TRUE(window_->Panel()->isVisible());
+  const bool below = window_->dockWidgetArea(window_->Panel()) == Qt::BottomDockWidgetArea;
+  for (const bool panel : {true, false}) {
+    window_->Panel()->setVisible(panel);
+    window_->resize(120, 80);
+    QApplication::processEvents();
+    const QSize chart = window_->Chart()->size();
+    EXPECT_GE(chart.width(), panel && !below ? minimum.width() * 3 / 4 : minimum.width()) << panel;
+    EXPECT_GE(chart.height(), panel && below ? minimum.height() * 3 / 4 : minimum.height())
+        << panel;
+  }
 }
 
 }  // namespace

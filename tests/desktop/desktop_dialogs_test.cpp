@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -97,22 +98,38 @@ TEST_F(DesktopDialogsTest, EntryDialogShowsTheSixReflectionsInTheirRows) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-// Tab walks OK, then the fields top to bottom, then back to OK; focus starts on OK.
+// Tab walks OK, then the fields top to bottom, From Profile, Standard and Radiation (not
+// while the built-in table holds it at copper), then back to OK, with no stop between that
+// shows nothing; focus starts on OK.
 TEST_F(DesktopDialogsTest, EntryDialogFocusStartsOnOkAndTabsDownTheFields) {
-  EntryTexts entries;
-  EntryDialog dialog(entries, nullptr);
-  dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  EXPECT_EQ(QApplication::focusWidget(), dialog.OkButton());
-  std::vector<QWidget*> order;
-  for (int i = 0; i < 7; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    order.push_back(QApplication::focusWidget());
+  for (const char* standard : {"si", "lab6-660c"}) {
+    EntryTexts entries;
+    ReferenceEntries reference;
+    reference.standard = standard;
+    reference.radiation = "cr";
+    EntryDialog dialog(entries, reference, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.OkButton()) << standard;
+    std::vector<QWidget*> expected;
+    if (dialog.LineFields().empty()) {
+      for (std::size_t row = 0; row < 6; ++row)
+        expected.push_back(dialog.Field(row));
+    } else {
+      expected.assign(dialog.LineFields().begin(), dialog.LineFields().end());
+    }
+    expected.push_back(dialog.FromProfileButton());
+    expected.push_back(dialog.Choice().StandardBox());
+    if (dialog.Choice().RadiationBox()->isEnabled())
+      expected.push_back(dialog.Choice().RadiationBox());
+    expected.push_back(dialog.OkButton());
+    std::vector<QWidget*> order;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(order, expected) << standard;
   }
-  const std::vector<QWidget*> expected = {dialog.Field(0),  dialog.Field(1), dialog.Field(2),
-                                          dialog.Field(3),  dialog.Field(4), dialog.Field(5),
-                                          dialog.OkButton()};
-  EXPECT_EQ(order, expected);
 }
 
 // A click into a field, as a Tab onto it, selects its text, so that typing a reading
@@ -201,7 +218,7 @@ TEST_F(DesktopDialogsTest, EntryDialogTakesTheReadingsFromAProfile) {
   EntryDialog dialog(entries, nullptr);
   dialog.SetProfilePath(profile);
   EXPECT_EQ(dialog.FromProfileButton()->text(), "From Profile...");
-  EXPECT_EQ(dialog.FromProfileButton()->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(dialog.FromProfileButton()->autoDefault()) << "Enter in a field means OK";
   QString filter;
   QString title;
   QStringList shown;
@@ -341,22 +358,43 @@ TEST_F(DesktopDialogsTest, EntryDialogShowsTheLinesOfTheReferenceChosen) {
     auto label = [grid](int row, int column) {
       return dynamic_cast<QLabel*>(grid->itemAtPosition(row, column)->widget())->text();
     };
-    EXPECT_EQ(label(0, 2), "Experimental 2 theta*");
     for (std::size_t i = 0; i < c.firstLines.size(); ++i) {
-      EXPECT_EQ(label(static_cast<int>(i) + 1, 0), c.firstLines[i].first);
-      EXPECT_EQ(label(static_cast<int>(i) + 1, 1), c.firstLines[i].second);
+      EXPECT_EQ(label(static_cast<int>(i), 0), c.firstLines[i].first);
+      EXPECT_EQ(label(static_cast<int>(i), 1), c.firstLines[i].second);
     }
     for (QLineEdit* field : dialog.LineFields()) {
       EXPECT_EQ(field->text(), "-1");
       EXPECT_EQ(field->maxLength(), 18);
     }
-    EXPECT_EQ(dialog.LinesArea()->verticalScrollBar()->maximum() > 0, c.scrolls);
+    QScrollBar* bar = dialog.LinesArea()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+
+    // The heading stays above the list, over its columns, wherever the list is scrolled;
+    // the list shows whole lines only, at the top and at the foot.
+    QLabel* heading = nullptr;
+    for (QLabel* text : dialog.findChildren<QLabel*>())
+      if (text->text() == "Experimental 2 theta*" && text->isVisible())
+        heading = text;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(dialog.LinesArea()->isAncestorOf(heading));
+    QWidget* viewport = dialog.LinesArea()->viewport();
+    for (const int to : {0, bar->singleStep() / 3, bar->pageStep() + 5, bar->maximum()}) {
+      bar->setValue(to);
+      QTest::qWait(0);
+      EXPECT_EQ(heading->mapToGlobal(QPoint()).x(),
+                dialog.LineFields().front()->mapToGlobal(QPoint()).x());
+      for (QLineEdit* field : dialog.LineFields()) {
+        const QRect shown(field->mapTo(viewport, QPoint()), field->size());
+        EXPECT_TRUE(!shown.intersects(viewport->rect()) || viewport->rect().contains(shown))
+            << "scrolled to " << to << ": " << field->objectName().toStdString() << " cut";
+      }
+    }
   }
 }
 
 // Readings typed for one reference are kept while the user looks at another; OK stores
 // the choice and each reference's readings, and the table's six slots as they were. Tab
-// goes OK and the lines' fields; the boxes are reached by Alt and a click.
+// goes OK and the lines' fields.
 TEST_F(DesktopDialogsTest, EntryDialogKeepsEachReferencesReadings) {
   EntryTexts entries;
   entries.SetSlot(0, "28.45");
@@ -365,7 +403,6 @@ TEST_F(DesktopDialogsTest, EntryDialogKeepsEachReferencesReadings) {
   EXPECT_EQ(dialog.Choice().StandardBox()->itemData(0).toString(), "si");
   EXPECT_EQ(dialog.Choice().StandardBox()->currentText(), "si: built-in silicon table");
   EXPECT_EQ(dialog.Choice().RadiationBox()->currentText(), "Cu K-alpha1");
-  EXPECT_EQ(dialog.Choice().StandardBox()->focusPolicy(), Qt::ClickFocus);
   ChooseReference(dialog, "lab6-660c", "cr");
   dialog.LineFields()[1]->setText("45.86");
   ChooseReference(dialog, "si-640e", "cr");
@@ -489,8 +526,15 @@ TEST_F(DesktopDialogsTest, EntryDialogFindsAnotherReferencesLinesInAProfile) {
     const QString counted =
         QString::fromStdString("Found in the profile: " + std::to_string(found) + " of 15 lines.");
     bool noted = false;
-    for (const QString& label : LabelTexts(dialog))
-      noted = noted || label.startsWith(counted);
+    for (const QString& label : LabelTexts(dialog)) {
+      if (!label.startsWith(counted))
+        continue;
+      noted = true;
+      // The hkl named as not found are never parted where the note wraps.
+      const QString missing = label.mid(label.indexOf("Not found: "));
+      EXPECT_TRUE(missing.contains(QChar(0x00A0))) << label.toStdString();
+      EXPECT_FALSE(missing.contains(QRegularExpression("\\d \\d"))) << label.toStdString();
+    }
     EXPECT_TRUE(noted) << counted.toStdString();
     EXPECT_GE(found, 12);
     EXPECT_EQ(reference.readings["lab6-660c cu"][0], shown[0].toStdString());
@@ -501,7 +545,7 @@ TEST_F(DesktopDialogsTest, EntryDialogFindsAnotherReferencesLinesInAProfile) {
   }
 }
 
-TEST_F(DesktopDialogsTest, AboutBoxHasNoCaptionAndClosesOnlyThroughOk) {
+TEST_F(DesktopDialogsTest, AboutBoxHasNoCaptionAndClosesThroughOkOrEscape) {
   AboutBox box(nullptr);
   const QStringList texts = LabelTexts(box);
   for (const char* text :
@@ -514,15 +558,17 @@ TEST_F(DesktopDialogsTest, AboutBoxHasNoCaptionAndClosesOnlyThroughOk) {
   EXPECT_FALSE(icon->pixmap().isNull());
   EXPECT_TRUE(box.OkButton()->isDefault());
 
-  bool stillOpen = false;
-  ModalAnswers answers;
-  answers.Then([&](QWidget* modal) {
-    QTest::keyClick(modal, Qt::Key_Escape);
-    stillOpen = modal->isVisible();
-    QTest::mouseClick(box.OkButton(), Qt::LeftButton);
-  });
-  EXPECT_EQ(box.exec(), QDialog::Accepted);
-  EXPECT_TRUE(stillOpen);
+  for (const bool escape : {true, false}) {
+    ModalAnswers answers;
+    answers.Then([&](QWidget* modal) {
+      if (escape)
+        QTest::keyClick(modal, Qt::Key_Escape);
+      else
+        QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(box.exec(), escape ? QDialog::Rejected : QDialog::Accepted);
+    EXPECT_TRUE(answers.AllUsed()) << escape;
+  }
 }
 
 TEST_F(DesktopDialogsTest, OpenFileDialogOffersListingsFirstAndStartsOnTheLastFile) {
@@ -544,6 +590,34 @@ TEST_F(DesktopDialogsTest, OpenFileDialogOffersListingsFirstAndStartsOnTheLastFi
   EXPECT_FALSE(dialog.filter().testFlag(QDir::CaseSensitive));
   EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder.Path());
   EXPECT_EQ(dialog.selectedFiles(), QStringList(QString::fromStdString(folder.File("film.pid"))));
+
+  // Each dialog proposes a file of its own kind, under the filter that shows it: the
+  // profile dialog (its filter alone) never proposes a listing, which Enter would then read
+  // as a profile.
+  OpenFileSettings profiles = settings;
+  profiles.filters = {settings.filters.at(1)};
+  struct Case {
+    const OpenFileSettings* settings;
+    const char* start;
+    const char* filter;
+    bool proposed;
+  };
+  const Case cases[] = {
+      {&settings, "film.txt", "Profile Files (*.TXT)", true},
+      {&settings, "FILM.PID", "Listing Files (*.PID)", true},
+      {&settings, "film.dat", "Listing Files (*.PID)", false},
+      {&profiles, "film.pid", "Profile Files (*.TXT)", false},
+      {&profiles, "Scan.TXT", "Profile Files (*.TXT)", true},
+  };
+  for (const Case& c : cases) {
+    folder.Write(c.start, "2-Theta\n");
+    QFileDialog started;
+    SetUpOpenFileDialog(started, *c.settings, folder.File(c.start));
+    EXPECT_EQ(started.selectedNameFilter().toStdString(), c.filter) << c.start;
+    EXPECT_EQ(started.directory().absolutePath().toStdString(), folder.Path()) << c.start;
+    const QString proposed = QString::fromStdString(folder.File(c.start));
+    EXPECT_EQ(started.selectedFiles().contains(proposed), c.proposed) << c.start;
+  }
 }
 
 // Patterns and their letter case: a listing named FILM.PID is offered under the listing

@@ -143,19 +143,45 @@ class DesktopWindowTest : public ::testing::Test {
 
 // A window just made is never larger than its screen, nor is its minimum: on a small
 // screen (or one at twice the density) the chart draws itself shrunk and the panel goes
-// below or waits in the View menu.
+// below or waits in the View menu. Brought back from there, or hidden and shown again, the
+// panel takes its room from the chart, never from beyond the screen, and the edge between
+// them moves. The Calibration Data dialog with its longest list fits too. ctest runs this
+// also on small offscreen screens at twice the density (tests/desktop/CMakeLists.txt).
 TEST_F(DesktopWindowTest, TheWindowFitsOnTheScreen) {
   MainWindow fresh(config_.File("Pellum/fresh/last-folder"));
   fresh.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
   const QSize screen = fresh.screen()->availableGeometry().size();
-  EXPECT_LE(fresh.width(), screen.width());
-  EXPECT_LE(fresh.height(), screen.height())
-      << "chart " << fresh.Chart()->minimumHeight() << " panel " << fresh.Panel()->isVisible()
-      << " " << fresh.Panel()->height() << " menu " << fresh.menuBar()->height() << " status "
-      << fresh.statusBar()->height() << " width " << screen.width();
-  EXPECT_LE(fresh.minimumSizeHint().width(), screen.width());
-  EXPECT_LE(fresh.minimumSizeHint().height(), screen.height());
+  QAction* togglePanel = fresh.Panel()->toggleViewAction();
+  for (const char* step : {"as made", "panel toggled", "panel toggled back"}) {
+    if (std::string(step) != "as made") {
+      togglePanel->trigger();
+      QTest::qWait(20);
+    }
+    SCOPED_TRACE(std::string(step) + " on " + std::to_string(screen.width()) + "x" +
+                 std::to_string(screen.height()));
+    EXPECT_LE(fresh.width(), screen.width());
+    EXPECT_LE(fresh.height(), screen.height()) << "chart " << fresh.Chart()->minimumHeight();
+    EXPECT_LE(fresh.minimumSizeHint().width(), screen.width());
+    EXPECT_LE(fresh.minimumSizeHint().height(), screen.height());
+    if (fresh.Panel()->isVisible()) {
+      const bool below = fresh.dockWidgetArea(fresh.Panel()) == Qt::BottomDockWidgetArea;
+      const int chart = below ? fresh.Chart()->height() : fresh.Chart()->width();
+      const int chartLeast = below ? fresh.Chart()->minimumHeight() : fresh.Chart()->minimumWidth();
+      const int panel = below ? fresh.Panel()->height() : fresh.Panel()->width();
+      const QSize panelLeast = fresh.Panel()->minimumSizeHint();
+      EXPECT_TRUE(chart > chartLeast || panel > (below ? panelLeast.height() : panelLeast.width()))
+          << "the edge between chart and panel cannot move";
+    }
+  }
+
+  EntryTexts entries;
+  ReferenceEntries reference;
+  reference.standard = "lab6-660c";
+  reference.radiation = "cu";
+  EntryDialog dialog(entries, reference, &fresh);
+  EXPECT_LE(dialog.sizeHint().height(), screen.height());
+  EXPECT_GE(dialog.LinesArea()->height(), 3 * dialog.LineFields().front()->height());
 }
 
 TEST_F(DesktopWindowTest, MenuCarriesTheCommandsAndTheirIdentifiers) {
@@ -194,18 +220,27 @@ TEST_F(DesktopWindowTest, MenuCarriesTheCommandsAndTheirIdentifiers) {
   EXPECT_TRUE(ClickOpensFileMenu(*window_));
 }
 
+// The About box is modal over the window; minimised (as a window manager minimises a
+// dialog's whole group) while it is up, the window comes back with it.
 TEST_F(DesktopWindowTest, AboutIsModalOverTheWindow) {
   bool seen = false;
+  bool cameBack = false;
   ModalAnswers answers;
   answers.Then([&](QWidget* modal) {
     auto* box = dynamic_cast<AboutBox*>(modal);
     ASSERT_NE(box, nullptr);
     seen = box->parentWidget() == window_.get() && box->isModal();
+    window_->setWindowState(Qt::WindowMinimized);
+    cameBack = WaitFor([&] { return !window_->isMinimized() && box->isVisible(); });
     QTest::mouseClick(box->OkButton(), Qt::LeftButton);
   });
   window_->Command(IDM_ABOUT);
   EXPECT_TRUE(seen);
+  EXPECT_TRUE(cameBack);
   EXPECT_TRUE(answers.AllUsed());
+  window_->setWindowState(Qt::WindowMinimized);
+  QTest::qWait(20);
+  EXPECT_TRUE(window_->isMinimized()) << "without a dialog the window minimises as any other";
 }
 
 TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
@@ -228,8 +263,16 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
       QMessageBox::Information));
   window_->Command(IDM_OPEN);
   EXPECT_TRUE(answers.AllUsed());
-  EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
-            "Fit report is saved as " + folder_.File("fitdata.txt"));
+  const std::string reportLine = "Fit report is saved as " + folder_.File("fitdata.txt");
+  EXPECT_EQ(window_->StatusText().toStdString(), reportLine);
+  // The line stays while a menu opens (its items' empty tips clear the bar's own messages).
+  QMenu* fileMenu = window_->menuBar()->actions().front()->menu();
+  fileMenu->popup(window_->mapToGlobal(QPoint()));
+  QTest::qWait(20);
+  QTest::mouseMove(fileMenu, fileMenu->actionGeometry(fileMenu->actions().front()).center());
+  QTest::qWait(20);
+  fileMenu->close();
+  EXPECT_EQ(window_->StatusText().toStdString(), reportLine);
 
   EXPECT_EQ(window_->windowTitle(), "Pellum - film.pid");
   EXPECT_EQ(CountLines(folder_.File("film.dat")), 4);
@@ -249,9 +292,11 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_TRUE(panel.contains("Calibrated range: 28.45 to 88.04 degrees"));
   window_->Command(MenuCommand::CopyCalibration);
   const QString copied = QGuiApplication::clipboard()->text();
-  EXPECT_TRUE(copied.startsWith("Model: quadratic\na1 = -0.006215050010224119\n     +/- "))
+  EXPECT_TRUE(copied.startsWith(
+      "Model: quadratic, by the rule chi-square\na1 = -0.006215050010224119\n     +/- "))
       << copied.toStdString();
   EXPECT_TRUE(copied.endsWith(panel.mid(panel.indexOf("\nhkl"))));
+  EXPECT_EQ(window_->StatusText(), "Calibration is copied to the clipboard");
 
   // The chart now carries six markers and the curve: many more dark pixels, on white.
   ::testing::internal::CaptureStdout();
@@ -262,7 +307,8 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_GT(DarkPixels(before), 500) << "axes and labels";
   EXPECT_GT(DarkPixels(after), DarkPixels(before) + 300) << "markers and curve";
 
-  // The next Open starts from these readings and this file; cancelling keeps the title.
+  // The next Open starts from these readings and this file; cancelled, the new calibration
+  // converted nothing: the title names no file, the chart counts no row outside its range.
   bool startedThere = false;
   answers.Then([&](QWidget* modal) {
     auto* dialog = dynamic_cast<EntryDialog*>(modal);
@@ -280,7 +326,8 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   window_->Command(IDM_OPEN);
   EXPECT_TRUE(answers.AllUsed());
   EXPECT_TRUE(startedThere);
-  EXPECT_EQ(window_->windowTitle(), "Pellum - film.pid");
+  EXPECT_EQ(window_->windowTitle(), "Pellum - (untitled)");
+  EXPECT_EQ(window_->State().rowsOutsideRange, 0u);
 }
 
 TEST_F(DesktopWindowTest, FailedConversionShowsBothMessagesAndUntitled) {

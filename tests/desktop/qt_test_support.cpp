@@ -15,7 +15,10 @@ namespace pellum::testing {
 
 QApplication& TestApplication() {
   static QApplication* application = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen always; a run may give the offscreen screens a configuration of its own
+    // ("offscreen:configfile=small-screen.json").
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings go to a folder of the test program's own, never to the user's: a window
     // made with the default setting path keeps its folder there.
     static TempFolder config;
