@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "calib/calibration_summary.h"
 #include "chart/chart_area.h"
+#include "ui/user_texts.h"
 
 namespace pellum {
 namespace {
@@ -142,10 +144,14 @@ std::vector<std::string> LegendLines(const CorrectionChartData& d) {
   lines.push_back("rms " + Fixed(q.rms, 5) + ", max " + Fixed(q.maxAbsResidual, 5));
   lines.push_back("o  reading (hkl), | its residual");
   lines.push_back("-  fitted correction");
-  if (q.uncertaintiesDefined)
+  if (q.uncertaintiesDefined) {
     lines.push_back(":  +/- 1 su of the correction");
+  } else {
+    lines.emplace_back(texts::kCorrectionNoBand);
+    lines.emplace_back(texts::kCorrectionNoBandWhy);
+  }
   lines.push_back("calibrated range (dashed):");
-  lines.push_back("   " + Fixed(q.rangeLow, 2) + " to " + Fixed(q.rangeHigh, 2));
+  lines.push_back("   " + CalibratedRangeText(q));
   if (d.rowsOutsideRange > 0)
     lines.push_back(std::to_string(d.rowsOutsideRange) +
                     (d.rowsOutsideRange == 1 ? " row" : " rows") + " converted outside it");
@@ -209,11 +215,14 @@ void DrawDashedVertical(Canvas& canvas, int x) {
   }
 }
 
+// The correction, or its band's edge suFactor su away from it; the band only where the
+// uncertainties are defined, the correction itself always.
 void DrawCurve(Canvas& canvas, const Window& w, const CorrectionChartData& d, double suFactor,
                bool dotted) {
   for (int k = 0; k <= kCurveSegments; ++k) {
     const double x = w.xLow + (w.xHigh - w.xLow) * k / kCurveSegments;
-    const double y = Correction(d.coefficients, x) + suFactor * Su(d.quality, x);
+    const double band = suFactor == 0.0 ? 0.0 : suFactor * Su(d.quality, x);
+    const double y = Correction(d.coefficients, x) + band;
     const int lx = X(w, x), ly = Y(w, y);
     if (k == 0 || (dotted && k % 2 == 0)) {
       canvas.MoveTo(lx, ly);

@@ -49,6 +49,29 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The fitted correction's polyline: the first move followed by 100 lines.
+std::vector<Op> CurveOf(const RecordingCanvas& canvas) {
+  const std::vector<Op>& ops = canvas.operations;
+  for (std::size_t i = 0; i + 100 < ops.size(); ++i) {
+    if (ops[i].name == "MoveTo" && std::all_of(ops.begin() + i + 1, ops.begin() + i + 101,
+                                               [](const Op& op) { return op.name == "LineTo"; }))
+      return std::vector<Op>(ops.begin() + i, ops.begin() + i + 101);
+  }
+  return {};
+}
+
+// The curve's height at x, between its two nearest vertices.
+double CurveAt(const std::vector<Op>& curve, int x) {
+  for (std::size_t i = 1; i < curve.size(); ++i) {
+    const int x0 = curve[i - 1].args[0], x1 = curve[i].args[0];
+    if (x0 <= x && x <= x1 && x1 > x0) {
+      const double t = double(x - x0) / (x1 - x0);
+      return curve[i - 1].args[1] + t * (curve[i].args[1] - curve[i - 1].args[1]);
+    }
+  }
+  return -1e9;
+}
+
 TEST(CorrectionChart, DrawsEachReadingWithItsHklResidualCurveBandAndRange) {
   const struct {
     const char* name;
@@ -106,6 +129,23 @@ TEST(CorrectionChart, DrawsEachReadingWithItsHklResidualCurveBandAndRange) {
       EXPECT_FALSE(Has(texts, "?")) << c.name;
     }
     EXPECT_EQ(Has(texts, ":  +/- 1 su of the correction"), c.band) << c.name;
+    // Without a band the legend says why there is none.
+    EXPECT_EQ(Has(texts, "   no su band: as many readings"), !c.band) << c.name;
+    EXPECT_EQ(Has(texts, "   as coefficients leave no scatter"), !c.band) << c.name;
+    // The fitted correction is drawn, band or not: each residual line ends on it, and an
+    // exact fit's curve runs through the readings.
+    const std::vector<Op> curve = CurveOf(p.canvas);
+    ASSERT_EQ(curve.size(), 101u) << c.name;
+    const std::vector<Op>& ops = p.canvas.operations;
+    for (std::size_t i = 0; i + 2 < ops.size(); ++i) {
+      if (ops[i].name == "MoveTo" && ops[i + 1].name == "LineTo" && ops[i + 2].name == "Ellipse") {
+        const Op& end = ops[i + 1];
+        EXPECT_NEAR(CurveAt(curve, end.args[0]), end.args[1], 3.0) << c.name;
+        if (!c.band) {
+          EXPECT_NEAR(end.args[1], ops[i].args[1], 3.0) << c.name << ": no residual";
+        }
+      }
+    }
     EXPECT_EQ(Has(texts, "774 rows converted outside it"), c.outside == 774) << c.name;
     EXPECT_TRUE(Has(texts, "Experimental 2 theta"));
     // Axes (3 points), 101 of the curve, a residual per reading, two dashed verticals of
