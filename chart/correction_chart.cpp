@@ -163,6 +163,7 @@ struct Layout {
   std::vector<double> xTicks, yTicks;
   double xStep = 1.0, yStep = 1.0;
   std::vector<ChartText> texts;  // every text, in drawing order
+  std::size_t hklStart = 0;      // the readings' hkl labels: texts from here on, in order
 };
 
 Layout LayOut(const CorrectionChartData& d) {
@@ -184,6 +185,7 @@ Layout LayOut(const CorrectionChartData& d) {
     l.texts.push_back({kLegendX, y, std::move(line)});
     y -= kLegendStep;
   }
+  l.hklStart = l.texts.size();
   if (d.quality != nullptr) {
     for (std::size_t i = 0; i < d.points.size(); ++i) {
       const CalibrationPoint& p = d.points[i];
@@ -238,6 +240,59 @@ double MinimumScale(const Canvas& canvas) {
   return std::max((canvas.TextHeight() + 1.0) / kLegendStep, (canvas.TextWidth("422") + 2.0) / 100);
 }
 
+// A box in logical units, y upward.
+struct Box {
+  double left, bottom, right, top;
+  bool Meets(const Box& o, double gap) const {
+    return left < o.right + gap && o.left < right + gap && bottom < o.top + gap &&
+           o.bottom < top + gap;
+  }
+};
+
+// The hkl labels drawn at the area's scale (pixels per logical unit): in order across the
+// chart, each one whose box stands a pixel clear of the chart's other texts, of the labels
+// kept before it and of every other reading's circle, so that no label hides a reading or
+// prints into another text (corundum's readings stand a fraction of a degree apart).
+std::vector<bool> ShownHklLabels(const Canvas& canvas, const Layout& l,
+                                 const CorrectionChartData& d, double scale) {
+  const std::size_t count = l.texts.size() - l.hklStart;
+  std::vector<bool> shown(count, false);
+  if (!(scale > 0.0))
+    return shown;
+  const double gap = 1.0 / scale;
+  std::vector<Box> circles;
+  for (const CalibrationPoint& p : d.points) {
+    const double x = X(l.window, p.x), y = Y(l.window, p.y - p.x);
+    circles.push_back({x - kMarkerRadius, y - kMarkerRadius, x + kMarkerRadius, y + kMarkerRadius});
+  }
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return l.texts[l.hklStart + a].x < l.texts[l.hklStart + b].x;
+  });
+  const auto boxOf = [&](const ChartText& t) {
+    return Box{double(t.x), t.y - canvas.TextHeight() / scale,
+               t.x + canvas.TextWidth(t.text) / scale, double(t.y)};
+  };
+  // The title, ticks and legend stand where they are; the labels keep clear of them too.
+  std::vector<Box> kept;
+  for (std::size_t i = 0; i < l.hklStart; ++i)
+    kept.push_back(boxOf(l.texts[i]));
+  for (std::size_t i : order) {
+    const Box box = boxOf(l.texts[l.hklStart + i]);
+    bool clear =
+        std::none_of(kept.begin(), kept.end(), [&](const Box& k) { return box.Meets(k, gap); });
+    for (std::size_t j = 0; j < circles.size() && clear; ++j)
+      clear = j == i || !box.Meets(circles[j], gap);
+    if (clear) {
+      shown[i] = true;
+      kept.push_back(box);
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 double NiceStep(double span, int parts) {
@@ -256,8 +311,9 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
                           const CorrectionChartData& d) {
   canvas.Clear();
   const Layout l = LayOut(d);
-  SetChartAreaMapping(canvas, FitChartArea(canvas, clientWidth, clientHeight, l.texts,
-                                           MinimumScale(canvas), kExtent));
+  const ChartArea area =
+      FitChartArea(canvas, clientWidth, clientHeight, l.texts, MinimumScale(canvas), kExtent);
+  SetChartAreaMapping(canvas, area);
   DrawAxes(canvas, l);
   const bool calibrated = d.quality != nullptr && !d.points.empty();
   if (calibrated) {
@@ -276,8 +332,11 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
       canvas.Ellipse(x + kMarkerRadius, y + kMarkerRadius, x - kMarkerRadius, y - kMarkerRadius);
     }
   }
-  for (const ChartText& t : l.texts)
-    canvas.TextOut(t.x, t.y, t.text);
+  const std::vector<bool> hklShown = ShownHklLabels(canvas, l, d, ChartAreaScale(area));
+  for (std::size_t i = 0; i < l.texts.size(); ++i) {
+    if (i < l.hklStart || hklShown[i - l.hklStart])
+      canvas.TextOut(l.texts[i].x, l.texts[i].y, l.texts[i].text);
+  }
 }
 
 }  // namespace pellum
