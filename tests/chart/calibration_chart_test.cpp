@@ -131,12 +131,15 @@ TEST(CalibrationChart, MappingFitsTheShorterSideWithTheOriginAtTwoTenthsAndNineT
   }
 }
 
-// Every text's box on the device, from the recorded zoom and mapping and the canvas's
-// measure; the boxes that leave a client area of width by height pixels.
-std::vector<std::string> TextsOutside(const RecordingCanvas& canvas, int width, int height) {
-  double zoom = 1.0;
-  double originX = 0.0, originY = 0.0, scale = 0.0;
-  std::vector<std::string> outside;
+// Every text's box in the client area's pixels, from the recorded zoom and mapping and the
+// canvas's measure.
+struct TextBox {
+  std::string text;
+  double left, top, right, bottom;
+};
+std::vector<TextBox> TextBoxes(const RecordingCanvas& canvas) {
+  double zoom = 1.0, originX = 0.0, originY = 0.0, scale = 0.0;
+  std::vector<TextBox> boxes;
   std::size_t zooms = 0;
   for (const Op& op : canvas.operations) {
     if (op.name == "Zoom") {
@@ -148,12 +151,20 @@ std::vector<std::string> TextsOutside(const RecordingCanvas& canvas, int width, 
     } else if (op.name == "TextOut") {
       const double left = zoom * (originX + op.args[0] * scale);
       const double top = zoom * (originY - op.args[1] * scale);
-      const double right = left + zoom * canvas.TextWidth(op.text);
-      const double bottom = top + zoom * canvas.TextHeight();
-      // A pixel's slack for the canvas's rounding.
-      if (left < -1.0 || top < -1.0 || right > width + 1.0 || bottom > height + 1.0)
-        outside.push_back(op.text);
+      boxes.push_back({op.text, left, top, left + zoom * canvas.TextWidth(op.text),
+                       top + zoom * canvas.TextHeight()});
     }
+  }
+  return boxes;
+}
+
+// The texts whose boxes leave a client area of width by height pixels.
+std::vector<std::string> TextsOutside(const RecordingCanvas& canvas, int width, int height) {
+  std::vector<std::string> outside;
+  for (const TextBox& b : TextBoxes(canvas)) {
+    // A pixel's slack for the canvas's rounding.
+    if (b.left < -1.0 || b.top < -1.0 || b.right > width + 1.0 || b.bottom > height + 1.0)
+      outside.push_back(b.text);
   }
   return outside;
 }
@@ -494,33 +505,6 @@ TEST(CalibrationChart, AnotherReferencesLabelsAreItsLinesThinnedWhereTheyWouldTo
   }
 }
 
-// Every text's box in the client area's pixels, from the recorded zoom and mapping and the
-// canvas's measure.
-struct TextBox {
-  std::string text;
-  double left, top, right, bottom;
-};
-std::vector<TextBox> TextBoxes(const RecordingCanvas& canvas) {
-  double zoom = 1.0, originX = 0.0, originY = 0.0, scale = 0.0;
-  std::vector<TextBox> boxes;
-  std::size_t zooms = 0;
-  for (const Op& op : canvas.operations) {
-    if (op.name == "Zoom") {
-      zoom = canvas.zooms.at(zooms++);
-    } else if (op.name == "Mapping") {
-      scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 120.0;
-      originX = op.args[4];
-      originY = op.args[5];
-    } else if (op.name == "TextOut") {
-      const double left = zoom * (originX + op.args[0] * scale);
-      const double top = zoom * (originY - op.args[1] * scale);
-      boxes.push_back({op.text, left, top, left + zoom * canvas.TextWidth(op.text),
-                       top + zoom * canvas.TextHeight()});
-    }
-  }
-  return boxes;
-}
-
 // The pairs of texts whose boxes overlap, and the texts that do not lie inside the picture.
 std::vector<std::string> CrowdedTexts(const RecordingCanvas& canvas, int width, int height) {
   const std::vector<TextBox> boxes = TextBoxes(canvas);
@@ -577,7 +561,6 @@ TEST(CalibrationChart, ThinnedLabelsNeverTouchNorLeaveTheArea) {
         const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) +
                                ", " + std::to_string(lineHeight) + "-pixel lines, " +
                                reference.name;
-        EXPECT_EQ(TextsOutside(canvas, size.width, size.height), std::vector<std::string>{}) << at;
         EXPECT_EQ(CrowdedTexts(canvas, size.width, size.height), std::vector<std::string>{}) << at;
         if (size.width >= 742 && size.height >= 480 && lineHeight == 14) {
           const std::vector<Op> zoom = canvas.Named("Zoom");
