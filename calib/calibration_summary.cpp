@@ -39,14 +39,14 @@ int DecimalsOf(double reading) {
   return static_cast<int>(std::min<std::size_t>(decimals, kReadingDecimals));
 }
 
-// The hkl column is as wide as its widest entry, "3 1 1" at least, so that another
-// reference's "1 0 10" keeps the numbers' columns in line.
 // A largest residual worth pointing at: one of several rows, and not zero as printed (an
 // exact fit's rounding noise is no largest residual).
 bool HasLargestResidual(const FitQuality& q) {
   return q.rows.size() > 1 && Shown(q.maxAbsResidual, kResidualDecimals) != 0.0;
 }
 
+// The hkl column is as wide as its widest entry, "3 1 1" at least, so that another
+// reference's "1 0 10" keeps the numbers' columns in line.
 void AppendResidualTable(std::string& out, const FitQuality& q) {
   std::size_t width = 5;
   for (const ResidualRow& r : q.rows)

@@ -126,7 +126,7 @@ int PointLabelGap(const Canvas& canvas) {
 }
 
 // Which point labels are drawn at the area's scale: in order across the axis, each one
-// that starts a space clear of the last one drawn. Readings closer than their labels are
+// that starts PointLabelGap clear of the last one drawn. Readings closer than their labels are
 // wide (another reference's lines a degree or two apart) keep their markers; their labels
 // are thinned as the reference labels are, rather than the whole chart shrunk.
 std::vector<bool> ShownPointLabels(const Canvas& canvas, std::span<const CalibrationPoint> points,
