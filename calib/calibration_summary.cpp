@@ -19,6 +19,32 @@ void AppendCoefficient(std::string& out, const char* name, double value, bool wi
   out += '\n';
 }
 
+constexpr int kResidualDecimals = 5;
+// The readings' column's decimals: a range end shows no more than a reading does.
+constexpr int kReadingDecimals = 4;
+
+// A residual that rounds to zero is printed without a sign: "-0.00000" is no residual.
+double Shown(double value, int decimals) {
+  return std::fabs(value) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : value;
+}
+
+// The decimals a reading was given with, as its shortest text writes it (28.45 -> 2), at
+// most those of the readings' column.
+int DecimalsOf(double reading) {
+  const std::string text = ShortestText(reading);
+  if (text.find_first_of("en") != std::string::npos)
+    return kReadingDecimals;
+  const std::size_t point = text.find('.');
+  const auto decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+  return static_cast<int>(std::min<std::size_t>(decimals, kReadingDecimals));
+}
+
+// A largest residual worth pointing at: one of several rows, and not zero as printed (an
+// exact fit's rounding noise is no largest residual).
+bool HasLargestResidual(const FitQuality& q) {
+  return q.rows.size() > 1 && Shown(q.maxAbsResidual, kResidualDecimals) != 0.0;
+}
+
 // The hkl column is as wide as its widest entry, "3 1 1" at least, so that another
 // reference's "1 0 10" keeps the numbers' columns in line.
 void AppendResidualTable(std::string& out, const FitQuality& q) {
@@ -34,8 +60,8 @@ void AppendResidualTable(std::string& out, const FitQuality& q) {
     AppendFixed(out, r.reading, 4, 9);
     AppendFixed(out, r.actual, 4, 9);
     AppendFixed(out, r.calibrated, 5, 11);
-    AppendFixed(out, r.residual, 5, 10);
-    if (i == q.maxRow && q.rows.size() > 1)
+    AppendFixed(out, Shown(r.residual, kResidualDecimals), kResidualDecimals, 10);
+    if (i == q.maxRow && HasLargestResidual(q))
       out += " *";
     out += '\n';
   }
@@ -52,14 +78,13 @@ std::string FixedText(double value, int decimals) {
 void AppendQualityTail(std::string& out, const FitQuality& q) {
   out += '\n';
   AppendResidualTable(out, q);
-  if (q.rows.size() > 1)
+  if (HasLargestResidual(q))
     out += "* the largest residual\n";
   out += "rms ";
   AppendFixed(out, q.rms, 5);
   out += ", max ";
   AppendFixed(out, q.maxAbsResidual, 5);
-  out += "\nCalibrated range: " + ShortestText(q.rangeLow) + " to " + ShortestText(q.rangeHigh) +
-         " degrees\n";
+  out += "\nCalibrated range: " + CalibratedRangeText(q) + " degrees\n";
 }
 
 // The model, and the rule that chose it when known.
@@ -86,6 +111,17 @@ void AppendTermNotes(std::string& out, const ModelNotes& notes) {
 }
 
 }  // namespace
+
+std::string CalibratedRangeText(const FitQuality& q) {
+  int decimals = 0;
+  for (const ResidualRow& r : q.rows)
+    decimals = std::max(decimals, DecimalsOf(r.reading));
+  std::string text;
+  AppendFixed(text, q.rangeLow, decimals);
+  text += " to ";
+  AppendFixed(text, q.rangeHigh, decimals);
+  return text;
+}
 
 std::string ValueWithSu(double value, double su) {
   if (!std::isfinite(value))

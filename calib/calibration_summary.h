@@ -18,8 +18,9 @@ struct ModelNotes {
 
 // The calibration in words, as the window's quality panel shows it and Copy Calibration
 // puts it on the clipboard: the model, the coefficients to full precision with their
-// standard uncertainties, the residual table with the largest residual marked, rms, and
-// the calibrated range. Columns line up in a fixed-width font.
+// standard uncertainties, the residual table with the largest residual marked (when it is
+// not zero as printed), rms, and the calibrated range (CalibratedRangeText). Columns line up in a
+// fixed-width font.
 //
 //   Model: quadratic
 //   a1 = -0.006215050010224119
@@ -36,6 +37,14 @@ struct ModelNotes {
 // and the line "a3 significant: ..." follows the coefficients, as in the panel.
 std::string DescribeCalibration(const CalibrationCoefficients& coefficients,
                                 const FitQuality& quality, const ModelNotes* notes = nullptr);
+
+// The calibrated range, its lowest and highest reading, both to the decimals of the reading
+// given with the most (at most the residual table's four): the panel and the correction
+// chart print the same text.
+//
+//   readings 28.45 .. 88.04          -> "28.45 to 88.04"
+//   readings 28.411, 56.13, 88.0209  -> "28.4110 to 88.0209"
+std::string CalibratedRangeText(const FitQuality& quality);
 
 // A value in the crystallographer's notation: its su to two significant digits in
 // parentheses, in units of the value's last digit.

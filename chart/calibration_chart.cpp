@@ -118,11 +118,51 @@ std::string PointLabel(double x, std::ostream& trace) {
   return label;
 }
 
-void DrawPoints(Canvas& canvas, std::span<const CalibrationPoint> points, std::ostream& trace) {
-  for (const CalibrationPoint& point : points) {
+// The room between two point labels: half a space, at least two pixels; with the glyphs'
+// own margins the labels show a space between them and never read as one number
+// ("69.176.4").
+int PointLabelGap(const Canvas& canvas) {
+  return std::max(2, (canvas.TextWidth(" ") + 1) / 2);
+}
+
+// Which point labels are drawn at the area's scale: in order across the axis, each one
+// that starts PointLabelGap clear of the last one drawn. Readings closer than their labels are
+// wide (another reference's lines a degree or two apart) keep their markers; their labels
+// are thinned as the reference labels are, rather than the whole chart shrunk.
+std::vector<bool> ShownPointLabels(const Canvas& canvas, std::span<const CalibrationPoint> points,
+                                   double scale) {
+  const int gap = PointLabelGap(canvas);
+  std::ostream nowhere(nullptr);
+  std::vector<std::size_t> order(points.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return TruncateToLogical(points[a].x) < TruncateToLogical(points[b].x);
+  });
+  std::vector<bool> shown(points.size(), false);
+  bool any = false;
+  double lastEnd = 0.0;
+  for (std::size_t i : order) {
+    const double start = TruncateToLogical(points[i].x) * scale;
+    if (any && start < lastEnd + gap)
+      continue;
+    shown[i] = any = true;
+    lastEnd = start + canvas.TextWidth(PointLabel(points[i].x, nowhere));
+  }
+  return shown;
+}
+
+// Every point's marker, and the labels shown; every label is formatted, so the trace holds
+// each point's line whether its label is drawn or not.
+void DrawPoints(Canvas& canvas, std::span<const CalibrationPoint> points,
+                const std::vector<bool>& shown, std::ostream& trace) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const CalibrationPoint& point = points[i];
     const int x = TruncateToLogical(point.x);
     DrawPointMarker(canvas, x, TruncateToLogical(point.y), kMarkerRadius);
-    canvas.TextOut(x, -1, PointLabel(point.x, trace));
+    const std::string label = PointLabel(point.x, trace);
+    if (shown[i])
+      canvas.TextOut(x, -1, label);
   }
 }
 
@@ -132,10 +172,41 @@ int CurveOrdinate(const CalibrationCoefficients& c, int k) {
   return TruncateToLogical(CalibratedTwoTheta(c, static_cast<double>(k)));
 }
 
+// Where the segment from (x0, y0) to (x1, y1) crosses the height y, to the nearest unit.
+int CrossingAt(int x0, int y0, int x1, int y1, int y) {
+  const double t = (static_cast<double>(y) - y0) / (static_cast<double>(y1) - y0);
+  return static_cast<int>(std::lround(x0 + t * (x1 - x0)));
+}
+
+// The curve within the axes' square: a calibration that runs below 0 or above 100 degrees
+// (an extrapolation far from the readings) is cut where it leaves the square and taken up
+// where it comes back, never drawn through the axis or the labels beneath it. A curve that
+// stays inside is drawn as one line, point by point.
 void DrawCurve(Canvas& canvas, const CalibrationCoefficients& c) {
-  canvas.MoveTo(0, CurveOrdinate(c, 0));
+  const auto inside = [](int y) { return y >= 0 && y <= kAxisLength; };
+  const auto edge = [](int y) { return y < 0 ? 0 : kAxisLength; };
+  int x0 = 0, y0 = CurveOrdinate(c, 0);
+  if (inside(y0))
+    canvas.MoveTo(x0, y0);
   for (int k = 1; k <= kCurveLastAbscissa; ++k) {
-    canvas.LineTo(k, CurveOrdinate(c, k));
+    const int y1 = CurveOrdinate(c, k);
+    if (inside(y0) && inside(y1)) {
+      canvas.LineTo(k, y1);
+    } else if (inside(y0)) {
+      const int x = CrossingAt(x0, y0, k, y1, edge(y1));
+      if (x != x0 || edge(y1) != y0)
+        canvas.LineTo(x, edge(y1));
+    } else if (inside(y1)) {
+      const int x = CrossingAt(x0, y0, k, y1, edge(y0));
+      canvas.MoveTo(x, edge(y0));
+      if (x != k || edge(y0) != y1)
+        canvas.LineTo(k, y1);
+    } else if (edge(y0) != edge(y1)) {  // across the whole square within one step
+      canvas.MoveTo(CrossingAt(x0, y0, k, y1, edge(y0)), edge(y0));
+      canvas.LineTo(CrossingAt(x0, y0, k, y1, edge(y1)), edge(y1));
+    }
+    x0 = k;
+    y0 = y1;
   }
 }
 
@@ -171,26 +242,17 @@ std::vector<ChartText> ChartTexts(std::vector<ChartText> referenceLabels,
 }
 
 // The scale below which texts print into each other: "Actual 2 theta" must end before
-// the reference labels 23 units to its right, the point labels of 4 0 0 and 3 3 1 read at
-// their references stand 7 units apart, and each point label must end before the next
-// one's start. Neighbours closer than 3 units (readings far from their references) would
-// ask for a scale no window has; they are left as they fall.
+// the reference labels 23 units to its right, and the point labels of 4 0 0 and 3 3 1 read
+// at their references stand 7 units apart, PointLabelGap between them, and a line above
+// "Experimental 2 theta", 4 units below them, when there are any. Readings closer than
+// that (another reference's lines, or readings far from their references) do not raise it:
+// their labels are thinned at the scale the area has (ShownPointLabels), so the chart
+// keeps its texts' own size.
 double MinimumScale(const Canvas& canvas, std::span<const CalibrationPoint> points) {
   constexpr int kGap = 1;
-  constexpr int kClosest = 3;
-  double scale = std::max((canvas.TextWidth(kActualTitle) + kGap) / 23.0,
-                          (canvas.TextWidth("00.0") + kGap) / 7.0);
-  std::vector<std::pair<int, std::string>> labels;
-  std::ostream nowhere(nullptr);
-  for (const CalibrationPoint& point : points)
-    labels.emplace_back(TruncateToLogical(point.x), PointLabel(point.x, nowhere));
-  std::sort(labels.begin(), labels.end());
-  for (std::size_t i = 1; i < labels.size(); ++i) {
-    const int apart = labels[i].first - labels[i - 1].first;
-    if (apart >= kClosest)
-      scale = std::max(scale, (canvas.TextWidth(labels[i - 1].second) + kGap) / double(apart));
-  }
-  return scale;
+  const double scale = std::max((canvas.TextWidth(kActualTitle) + kGap) / 23.0,
+                                (canvas.TextWidth("00.0") + PointLabelGap(canvas)) / 7.0);
+  return points.empty() ? scale : std::max(scale, (canvas.TextHeight() + kGap) / 4.0);
 }
 
 }  // namespace
@@ -239,7 +301,7 @@ void PaintCalibrationChart(Canvas& canvas, int clientWidth, int clientHeight,
   for (const ChartText& line : title)
     canvas.TextOut(line.x, line.y, line.text);
   canvas.TextOut(5, 105, kEquation);
-  DrawPoints(canvas, points, trace);
+  DrawPoints(canvas, points, ShownPointLabels(canvas, points, ChartAreaScale(area)), trace);
   canvas.TextOut(50, -5, kExperimentalTitle);
   if (!points.empty()) {
     DrawCurve(canvas, coefficients);

@@ -15,8 +15,11 @@ struct MeasuredText {
   int width = 0;
 };
 
-// A pixel of room on every side: the canvas rounds each position to a whole pixel.
+// A pixel of room at the right and the foot: the canvas rounds each position to a whole
+// pixel. At the left and the top, where a text's own box starts, two: with the rounding, a
+// pixel of white between the text and the edge of the picture or window.
 constexpr double kRoundingRoom = 1.0;
+constexpr double kEdgeRoom = 2.0;
 // Each try of a smaller zoom draws the chart this much smaller.
 constexpr double kZoomStep = 0.95;
 constexpr int kMaxZoomSteps = 400;
@@ -52,7 +55,7 @@ bool Holds(const ChartArea& area, int spaceWidth, int spaceHeight,
   for (const MeasuredText& t : texts) {
     const double x = m.originX + t.x * m.scale;
     const double y = m.originY - t.y * m.scale;
-    if (x < 0.0 || y < 0.0 || x + t.width > right || y + lineHeight > bottom)
+    if (x < kEdgeRoom || y < kEdgeRoom || x + t.width > right || y + lineHeight > bottom)
       return false;
   }
   return true;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "calib/calibration_summary.h"
 #include "chart/chart_area.h"
+#include "ui/user_texts.h"
 
 namespace pellum {
 namespace {
@@ -142,10 +144,14 @@ std::vector<std::string> LegendLines(const CorrectionChartData& d) {
   lines.push_back("rms " + Fixed(q.rms, 5) + ", max " + Fixed(q.maxAbsResidual, 5));
   lines.push_back("o  reading (hkl), | its residual");
   lines.push_back("-  fitted correction");
-  if (q.uncertaintiesDefined)
+  if (q.uncertaintiesDefined) {
     lines.push_back(":  +/- 1 su of the correction");
+  } else {
+    lines.emplace_back(texts::kCorrectionNoBand);
+    lines.emplace_back(texts::kCorrectionNoBandWhy);
+  }
   lines.push_back("calibrated range (dashed):");
-  lines.push_back("   " + Fixed(q.rangeLow, 2) + " to " + Fixed(q.rangeHigh, 2));
+  lines.push_back("   " + CalibratedRangeText(q));
   if (d.rowsOutsideRange > 0)
     lines.push_back(std::to_string(d.rowsOutsideRange) +
                     (d.rowsOutsideRange == 1 ? " row" : " rows") + " converted outside it");
@@ -157,6 +163,7 @@ struct Layout {
   std::vector<double> xTicks, yTicks;
   double xStep = 1.0, yStep = 1.0;
   std::vector<ChartText> texts;  // every text, in drawing order
+  std::size_t hklStart = 0;      // the readings' hkl labels: texts from here on, in order
 };
 
 Layout LayOut(const CorrectionChartData& d) {
@@ -178,6 +185,7 @@ Layout LayOut(const CorrectionChartData& d) {
     l.texts.push_back({kLegendX, y, std::move(line)});
     y -= kLegendStep;
   }
+  l.hklStart = l.texts.size();
   if (d.quality != nullptr) {
     for (std::size_t i = 0; i < d.points.size(); ++i) {
       const CalibrationPoint& p = d.points[i];
@@ -209,11 +217,14 @@ void DrawDashedVertical(Canvas& canvas, int x) {
   }
 }
 
+// The correction, or its band's edge suFactor su away from it; the band only where the
+// uncertainties are defined, the correction itself always.
 void DrawCurve(Canvas& canvas, const Window& w, const CorrectionChartData& d, double suFactor,
                bool dotted) {
   for (int k = 0; k <= kCurveSegments; ++k) {
     const double x = w.xLow + (w.xHigh - w.xLow) * k / kCurveSegments;
-    const double y = Correction(d.coefficients, x) + suFactor * Su(d.quality, x);
+    const double band = suFactor == 0.0 ? 0.0 : suFactor * Su(d.quality, x);
+    const double y = Correction(d.coefficients, x) + band;
     const int lx = X(w, x), ly = Y(w, y);
     if (k == 0 || (dotted && k % 2 == 0)) {
       canvas.MoveTo(lx, ly);
@@ -227,6 +238,59 @@ double MinimumScale(const Canvas& canvas) {
   // Legend lines a step apart, and hkl labels of readings 7 degrees apart in a window of
   // about 70, 100 units.
   return std::max((canvas.TextHeight() + 1.0) / kLegendStep, (canvas.TextWidth("422") + 2.0) / 100);
+}
+
+// A box in logical units, y upward.
+struct Box {
+  double left, bottom, right, top;
+  bool Meets(const Box& o, double gap) const {
+    return left < o.right + gap && o.left < right + gap && bottom < o.top + gap &&
+           o.bottom < top + gap;
+  }
+};
+
+// The hkl labels drawn at the area's scale (pixels per logical unit): in order across the
+// chart, each one whose box stands a pixel clear of the chart's other texts, of the labels
+// kept before it and of every other reading's circle, so that no label hides a reading or
+// prints into another text (corundum's readings stand a fraction of a degree apart).
+std::vector<bool> ShownHklLabels(const Canvas& canvas, const Layout& l,
+                                 const CorrectionChartData& d, double scale) {
+  const std::size_t count = l.texts.size() - l.hklStart;
+  std::vector<bool> shown(count, false);
+  if (!(scale > 0.0))
+    return shown;
+  const double gap = 1.0 / scale;
+  std::vector<Box> circles;
+  for (const CalibrationPoint& p : d.points) {
+    const double x = X(l.window, p.x), y = Y(l.window, p.y - p.x);
+    circles.push_back({x - kMarkerRadius, y - kMarkerRadius, x + kMarkerRadius, y + kMarkerRadius});
+  }
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return l.texts[l.hklStart + a].x < l.texts[l.hklStart + b].x;
+  });
+  const auto boxOf = [&](const ChartText& t) {
+    return Box{double(t.x), t.y - canvas.TextHeight() / scale,
+               t.x + canvas.TextWidth(t.text) / scale, double(t.y)};
+  };
+  // The title, ticks and legend stand where they are; the labels keep clear of them too.
+  std::vector<Box> kept;
+  for (std::size_t i = 0; i < l.hklStart; ++i)
+    kept.push_back(boxOf(l.texts[i]));
+  for (std::size_t i : order) {
+    const Box box = boxOf(l.texts[l.hklStart + i]);
+    bool clear =
+        std::none_of(kept.begin(), kept.end(), [&](const Box& k) { return box.Meets(k, gap); });
+    for (std::size_t j = 0; j < circles.size() && clear; ++j)
+      clear = j == i || !box.Meets(circles[j], gap);
+    if (clear) {
+      shown[i] = true;
+      kept.push_back(box);
+    }
+  }
+  return shown;
 }
 
 }  // namespace
@@ -247,8 +311,9 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
                           const CorrectionChartData& d) {
   canvas.Clear();
   const Layout l = LayOut(d);
-  SetChartAreaMapping(canvas, FitChartArea(canvas, clientWidth, clientHeight, l.texts,
-                                           MinimumScale(canvas), kExtent));
+  const ChartArea area =
+      FitChartArea(canvas, clientWidth, clientHeight, l.texts, MinimumScale(canvas), kExtent);
+  SetChartAreaMapping(canvas, area);
   DrawAxes(canvas, l);
   const bool calibrated = d.quality != nullptr && !d.points.empty();
   if (calibrated) {
@@ -267,8 +332,11 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
       canvas.Ellipse(x + kMarkerRadius, y + kMarkerRadius, x - kMarkerRadius, y - kMarkerRadius);
     }
   }
-  for (const ChartText& t : l.texts)
-    canvas.TextOut(t.x, t.y, t.text);
+  const std::vector<bool> hklShown = ShownHklLabels(canvas, l, d, ChartAreaScale(area));
+  for (std::size_t i = 0; i < l.texts.size(); ++i) {
+    if (i < l.hklStart || hklShown[i - l.hklStart])
+      canvas.TextOut(l.texts[i].x, l.texts[i].y, l.texts[i].text);
+  }
 }
 
 }  // namespace pellum

@@ -38,7 +38,9 @@ struct CorrectionChartData {
 //   the +-1 su band of the correction as two dotted curves, when the covariance is defined
 //   each reading as a circle labelled with its hkl ("111" .. "422"; in one field when every
 //   index has one digit, else as given: "1 0 10") and a line from it to the curve: its
-//   residual
+//   residual; a label that would print into another text or over another reading's circle
+//   (readings a fraction of a degree apart) is left out
+//   the fitted correction even without a band, the legend then saying why there is none
 //   the calibrated range as two dashed verticals
 //   beside the axes: the model, rms, and what each mark means; the rows converted outside
 //   the calibrated range when there were any

@@ -92,6 +92,10 @@ inline constexpr std::string_view kPngFilter = "PNG Images (*.png)";
 inline constexpr std::string_view kPdfFilter = "PDF Documents (*.pdf)";
 inline constexpr std::string_view kDefaultChartName = "calibration-chart.svg";
 inline constexpr std::string_view kDefaultCorrectionChartName = "calibration-correction.svg";
+// The correction chart's legend for a fit through as many readings as it has coefficients:
+// the curve is drawn, but no scatter is left to give it an uncertainty band.
+inline constexpr std::string_view kCorrectionNoBand = "   no su band: as many readings";
+inline constexpr std::string_view kCorrectionNoBandWhy = "   as coefficients leave no scatter";
 inline constexpr std::string_view kChartSavedPrefix = "Chart is saved as ";
 inline constexpr std::string_view kChartNameRefused =
     "A chart's file name must end in .svg, .png or .pdf!";

@@ -9,6 +9,8 @@ namespace {
 
 // Texts stand at least this far apart, in pixels, and from the area's edges.
 constexpr double kGap = 1.0;
+// Texts that start at the area's left edge stand this far inside it.
+constexpr double kEdge = 2.0;
 
 double Width(const QFontMetrics& font, const char* text) {
   return font.horizontalAdvance(QString::fromLatin1(text)) + kGap;
@@ -24,7 +26,10 @@ QSize MinimumChartSize(const QFontMetrics& font) {
   const double line = font.height() + kGap;
   // Widest forms: a reading's label ("28.4"), a reference label, a coefficient line with a
   // two-digit exponent, the equation.
-  const double pointLabel = Width(font, "00.0");
+  // A reading's label and half a space: with the glyphs' own margins, two labels show a
+  // space between them and never read as one number.
+  const double pointLabel =
+      Width(font, "00.0") + std::max(2, (font.horizontalAdvance(QLatin1Char(' ')) + 1) / 2);
   const double referenceLabel = Width(font, "88.030");
   const double axisTitle = Width(font, "Actual 2 theta");
   const double coefficientLine = Width(font, "    a1 = -0.00000000E-10");
@@ -39,9 +44,11 @@ QSize MinimumChartSize(const QFontMetrics& font) {
   const int height = std::max(Pixels(120 * scale), Pixels(line * 120 / 7));
   const double s = height / 120.0;
   // The origin at a fifth of the width: the rest holds 110 units and a coefficient line, or
-  // 5 units and the equation; "Actual 2 theta" starts 35 units left of the origin.
-  const int width = std::max({Pixels((110 * s + coefficientLine) / 0.8),
-                              Pixels((5 * s + equation) / 0.8), Pixels(35 * s / 0.2), height});
+  // 5 units and the equation; "Actual 2 theta" starts 35 units left of the origin, two
+  // pixels clear of the edge.
+  const int width =
+      std::max({Pixels((110 * s + coefficientLine) / 0.8), Pixels((5 * s + equation) / 0.8),
+                Pixels((35 * s + kEdge) / 0.2), height});
   return {width, height};
 }
 

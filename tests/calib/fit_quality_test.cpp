@@ -386,24 +386,58 @@ TEST(CalibrationRecord, NamesAnotherReferenceAndItsLines) {
 }
 
 TEST(CalibrationSummary, NamesTheModelAndMarksTheLargestResidual) {
-  const std::vector<CalibrationPoint> three = {
-      {28.45, 28.442, 1e-4}, {56.13, 56.122, 1e-4}, {88.04, 88.03, 1e-4}};
-  const CalibrationFit fit = FitCalibration(three);
-  const FitQuality q = AssessFit(three, fit.coefficients, PrefersStraightLine(fit.result));
-  const std::string text = DescribeCalibration(fit.coefficients, q);
-  EXPECT_EQ(text.substr(0, text.find('\n')),
-            q.straightLine ? "Model: straight line" : "Model: quadratic");
-  EXPECT_EQ(text.find(" *\n"), text.find('\n', text.find(q.rows[q.maxRow].hkl)) - 2);
-  EXPECT_NE(text.find("Calibrated range: 28.45 to 88.04 degrees\n"), std::string::npos);
+  const struct {
+    const char* name;
+    std::vector<CalibrationPoint> points;
+    bool marked;  // an exact fit's residuals print as zero: none is the largest
+    std::string range;
+  } cases[] = {
+      {"exact",
+       {{28.45, 28.442, 1e-4}, {56.13, 56.122, 1e-4}, {88.04, 88.03, 1e-4}},
+       false,
+       "Calibrated range: 28.45 to 88.04 degrees\n"},
+      {"six readings",
+       {{28.465, 28.442, 1e-4},
+        {47.31, 47.303, 1e-4},
+        {56.13, 56.122, 1e-4},
+        {69.14, 69.13, 1e-4},
+        {76.39, 76.376, 1e-4},
+        {88.045, 88.03, 1e-4}},
+       true,
+       "Calibrated range: 28.465 to 88.045 degrees\n"},
+      // Readings given to different decimals: both ends to the most any reading has.
+      {"mixed decimals",
+       {{28.411, 28.442, 1e-4},
+        {47.31, 47.303, 1e-4},
+        {56.13, 56.122, 1e-4},
+        {88.0209, 88.03, 1e-4}},
+       true,
+       "Calibrated range: 28.4110 to 88.0209 degrees\n"},
+  };
+  for (const auto& c : cases) {
+    const CalibrationFit fit = FitCalibration(c.points);
+    const FitQuality q = AssessFit(c.points, fit.coefficients, PrefersStraightLine(fit.result));
+    const std::string text = DescribeCalibration(fit.coefficients, q);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              q.straightLine ? "Model: straight line" : "Model: quadratic");
+    if (c.marked) {
+      EXPECT_EQ(text.find(" *\n"), text.find('\n', text.find(q.rows[q.maxRow].hkl)) - 2) << c.name;
+    } else {
+      EXPECT_EQ(text.find('*'), std::string::npos) << c.name << "\n" << text;
+    }
+    EXPECT_EQ(text.find("-0.00000"), std::string::npos) << c.name;
+    EXPECT_NE(text.find(c.range), std::string::npos) << c.name << "\n" << text;
+    EXPECT_EQ("Calibrated range: " + CalibratedRangeText(q) + " degrees\n", c.range) << c.name;
 
-  // The panel's brief form: value(su), the rule, and the rule of the next fit.
-  const std::string brief =
-      DescribeCalibrationBriefly(fit.coefficients, q, {ModelRule::Line, {}, ModelRule::Quadratic});
-  EXPECT_TRUE(brief.starts_with(q.straightLine ? "Model: straight line, by the rule line\n"
-                                               : "Model: quadratic, by the rule line\n"));
-  EXPECT_NE(brief.find("The next fit follows the rule quadratic.\n"), std::string::npos);
-  EXPECT_EQ(brief.find("a3 significant"), std::string::npos) << "three readings test nothing";
-  EXPECT_EQ(brief.substr(brief.find("\nhkl")), text.substr(text.find("\nhkl")));
+    // The panel's brief form: value(su), the rule, and the rule of the next fit.
+    const std::string brief = DescribeCalibrationBriefly(
+        fit.coefficients, q, {ModelRule::Line, {}, ModelRule::Quadratic});
+    EXPECT_TRUE(brief.starts_with(q.straightLine ? "Model: straight line, by the rule line\n"
+                                                 : "Model: quadratic, by the rule line\n"));
+    EXPECT_NE(brief.find("The next fit follows the rule quadratic.\n"), std::string::npos);
+    EXPECT_EQ(brief.find("a3 significant"), std::string::npos) << "three readings test nothing";
+    EXPECT_EQ(brief.substr(brief.find("\nhkl")), text.substr(text.find("\nhkl")));
+  }
 }
 
 // Another reference's hkl of two digits widens the hkl column, header and all, so that the

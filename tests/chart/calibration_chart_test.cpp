@@ -118,9 +118,9 @@ TEST(CalibrationChart, MappingFitsTheShorterSideWithTheOriginAtTwoTenthsAndNineT
       {0, 0, {120, 120, 0, 0, 0, 0}},               // before the first size message
       // At s = 5 the coefficient lines (x = 110) would start at 670, past the right edge,
       // and "Actual 2 theta" (x = -35) at -55: the area keeps the width and is as tall as
-      // lets the title start inside, s = 411 / 120, centred.
-      {600, 600, {120, 120, 600, -411, 120, 463}},
-      {400, 1000, {120, 120, 400, -274, 80, 609}},
+      // lets the title start two pixels inside, clear of the edge, s = 404 / 120, centred.
+      {600, 600, {120, 120, 600, -404, 120, 461}},
+      {400, 1000, {120, 120, 400, -267, 80, 606}},
   };
   for (const auto& c : cases) {
     const Paint paint = PaintChart({}, CalibrationCoefficients{}, c.width, c.height);
@@ -131,15 +131,19 @@ TEST(CalibrationChart, MappingFitsTheShorterSideWithTheOriginAtTwoTenthsAndNineT
   }
 }
 
-// Every text's box on the device, from the recorded zoom and mapping and the canvas's
-// measure; the boxes that leave a client area of width by height pixels.
-std::vector<std::string> TextsOutside(const RecordingCanvas& canvas, int width, int height) {
-  double zoom = 1.0;
-  double originX = 0.0, originY = 0.0, scale = 0.0;
-  std::vector<std::string> outside;
+// Every text's box in the client area's pixels, from the recorded zoom and mapping and the
+// canvas's measure.
+struct TextBox {
+  std::string text;
+  double left, top, right, bottom;
+};
+std::vector<TextBox> TextBoxes(const RecordingCanvas& canvas) {
+  double zoom = 1.0, originX = 0.0, originY = 0.0, scale = 0.0;
+  std::vector<TextBox> boxes;
+  std::size_t zooms = 0;
   for (const Op& op : canvas.operations) {
     if (op.name == "Zoom") {
-      zoom = op.args[0] / 1000.0;
+      zoom = canvas.zooms.at(zooms++);
     } else if (op.name == "Mapping") {
       scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 120.0;
       originX = op.args[4];
@@ -147,12 +151,20 @@ std::vector<std::string> TextsOutside(const RecordingCanvas& canvas, int width, 
     } else if (op.name == "TextOut") {
       const double left = zoom * (originX + op.args[0] * scale);
       const double top = zoom * (originY - op.args[1] * scale);
-      const double right = left + zoom * canvas.TextWidth(op.text);
-      const double bottom = top + zoom * canvas.TextHeight();
-      // A pixel's slack: the zoom is recorded to a thousandth.
-      if (left < -1.0 || top < -1.0 || right > width + 1.0 || bottom > height + 1.0)
-        outside.push_back(op.text);
+      boxes.push_back({op.text, left, top, left + zoom * canvas.TextWidth(op.text),
+                       top + zoom * canvas.TextHeight()});
     }
+  }
+  return boxes;
+}
+
+// The texts whose boxes leave a client area of width by height pixels.
+std::vector<std::string> TextsOutside(const RecordingCanvas& canvas, int width, int height) {
+  std::vector<std::string> outside;
+  for (const TextBox& b : TextBoxes(canvas)) {
+    // A pixel's slack for the canvas's rounding.
+    if (b.left < -1.0 || b.top < -1.0 || b.right > width + 1.0 || b.bottom > height + 1.0)
+      outside.push_back(b.text);
   }
   return outside;
 }
@@ -162,11 +174,14 @@ TEST(CalibrationChart, NoTextLeavesTheClientAreaAtAnySize) {
     int width, height;
     bool zoomed;  // too small for the texts at their own size
   } sizes[] = {
-      // 7 pixels a character is wider than the window's font: the lines beside the chart
-      // need a little more than 800 pixels at the smallest scale that keeps labels apart.
-      {800, 600, false},   {600, 600, true},      {2000, 600, false}, {1000, 800, false},
-      {1200, 1200, false}, {400, 1000, true},     {1000, 560, false}, {100, 100, true},
-      {1, 1, true},        {20000, 20000, false}, {300, 2000, true},  {2000, 250, true},
+      // 7 pixels a character, a space as wide as a digit, is wider than the window's font:
+      // the lines beside the chart need more than 800 pixels, and point labels 7 units
+      // apart with a space between them more than 560, at the smallest scale that keeps
+      // them apart.
+      {800, 600, true},    {600, 600, true},  {2000, 600, false},    {1000, 800, false},
+      {1200, 1200, false}, {400, 1000, true}, {1000, 560, false},    {1000, 520, true},
+      {100, 100, true},    {1, 1, true},      {20000, 20000, false}, {300, 2000, true},
+      {2000, 250, true},
   };
   for (const auto& size : sizes) {
     RecordingCanvas canvas;
@@ -251,9 +266,62 @@ TEST(CalibrationChart, CurveOrdinatesFollowTheCalibrationAndTruncate) {
   EXPECT_EQ(curve[1], (Op{"LineTo", {1, 0}, {}}));     // 0.3001
   EXPECT_EQ(curve[2], (Op{"LineTo", {2, 1}, {}}));     // 1.3002
   EXPECT_EQ(curve[99], (Op{"LineTo", {99, 98}, {}}));  // 98.3099
-  const std::vector<Op> quadratic = CurveOf({0.0, 1.0, 0.5, 0.01});
-  EXPECT_EQ(quadratic[10], (Op{"LineTo", {10, 7}, {}}));    // 1 + 5 + 1
-  EXPECT_EQ(quadratic[99], (Op{"LineTo", {99, 148}, {}}));  // 1 + 49.5 + 98.01
+}
+
+// The curve's operations: all after the last text, "Experimental 2 theta".
+std::vector<Op> ClippedCurveOf(const CalibrationCoefficients& c) {
+  const CalibrationPoint point{50.0, 50.0, 0.0001};
+  const Paint paint = PaintChart(std::span(&point, 1), c);
+  const auto& ops = paint.canvas.operations;
+  auto last = ops.end();
+  while (last != ops.begin() && (last - 1)->name != "TextOut")
+    --last;
+  return std::vector<Op>(last, ops.end());
+}
+
+// A calibration that leaves the axes' square (extrapolated far from its readings, or a
+// reading let through with "Use anyway") is cut at the square's edge: it never runs below
+// the horizontal axis into the labels, nor above the top.
+TEST(CalibrationChart, TheCurveStaysInsideTheAxesSquare) {
+  const struct {
+    const char* name;
+    CalibrationCoefficients c;
+    Op first, last;
+    std::size_t operations;
+  } cases[] = {
+      // 1 + 0.5 k + 0.01 k^2: 100.84 at 78 (truncated to 100), 102.91 at 79: cut at 100.
+      {"above the top",
+       {0.0, 1.0, 0.5, 0.01},
+       {"MoveTo", {0, 1}, {}},
+       {"LineTo", {78, 100}, {}},
+       79},
+      // k - 20: below the axis up to 19, taken up where it reaches 0.
+      {"below the axis",
+       {0.0, -20.0, 1.0, 0.0},
+       {"MoveTo", {20, 0}, {}},
+       {"LineTo", {99, 79}, {}},
+       80},
+      // 3 k - 50: in at 16 2/3, out past 100 after 50.
+      {"through", {0.0, -50.0, 3.0, 0.0}, {"MoveTo", {17, 0}, {}}, {"LineTo", {50, 100}, {}}, 35},
+      // 300 k - 3150: from -150 to 150 in one step, the square crossed at 10.5 and 10.83.
+      {"across in one step",
+       {0.0, -3150.0, 300.0, 0.0},
+       {"MoveTo", {11, 0}, {}},
+       {"LineTo", {11, 100}, {}},
+       2},
+      {"wholly below", {0.0, -500.0, 1.0, 0.0}, {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Op> curve = ClippedCurveOf(c.c);
+    ASSERT_EQ(curve.size(), c.operations) << c.name;
+    for (const Op& op : curve) {
+      EXPECT_TRUE(op.args[1] >= 0 && op.args[1] <= 100) << c.name << RecordingCanvas::Describe(op);
+    }
+    if (!curve.empty()) {
+      EXPECT_EQ(curve.front(), c.first) << c.name;
+      EXPECT_EQ(curve.back(), c.last) << c.name;
+    }
+  }
 }
 
 TEST(CalibrationChart, NonFiniteCoefficientsRunTheCurveAlongTheAxis) {
@@ -335,6 +403,21 @@ const std::vector<ReferenceMark> kLab6Copper = {
     {21.358274, 62.3}, {30.385400, 100.0}, {37.442499, 42.2}, {43.507423, 21.2}, {48.958426, 47.7},
     {53.989906, 25.2}, {63.219716, 9.3},   {67.549094, 26.2}, {71.747035, 18.6}, {75.845689, 11.7},
     {79.871551, 2.1},  {83.847402, 7.6},   {87.793674, 16.0}, {95.673486, 2.7},  {99.644703, 13.9}};
+// Corundum SRM 676a for Cu K-alpha1: thirty lines, some a fraction of a degree apart; and
+// its lines of 4 % or more below 90 degrees read 0.012 high, as a film of it gives them.
+const std::vector<ReferenceMark> kCorundumCopper = {
+    {25.575756, 61.8}, {35.150266, 96.7}, {37.775579, 44.8},  {41.678394, 0.5},  {43.352969, 99.3},
+    {46.177111, 1.5},  {52.550559, 50.1}, {57.499623, 100.0}, {59.738973, 2.6},  {61.128449, 3.3},
+    {61.303913, 7.6},  {66.516979, 39.8}, {68.207362, 61.3},  {70.415328, 1.3},  {74.301231, 1.5},
+    {76.876393, 17.8}, {77.237137, 9.5},  {80.418007, 0.8},   {80.696465, 7.0},  {83.215375, 0.8},
+    {84.353709, 5.7},  {85.137053, 0.3},  {86.348935, 4.2},   {86.503019, 3.0},  {88.999063, 8.5},
+    {90.713010, 2.0},  {91.185555, 10.1}, {94.816690, 0.2},   {95.246818, 20.3}, {98.389622, 2.7}};
+const std::vector<CalibrationPoint> kCorundumRead = {
+    {25.588, 25.575756, 1e-4}, {35.162, 35.150266, 1e-4}, {37.788, 37.775579, 1e-4},
+    {43.365, 43.352969, 1e-4}, {52.563, 52.550559, 1e-4}, {57.512, 57.499623, 1e-4},
+    {61.316, 61.303913, 1e-4}, {66.529, 66.516979, 1e-4}, {68.219, 68.207362, 1e-4},
+    {76.888, 76.876393, 1e-4}, {77.249, 77.237137, 1e-4}, {80.708, 80.696465, 1e-4},
+    {84.366, 84.353709, 1e-4}, {86.361, 86.348935, 1e-4}, {89.011, 88.999063, 1e-4}};
 
 // The reference labels drawn: the texts at x = -12, in drawing order.
 std::vector<Op> ReferenceLabelsDrawn(const RecordingCanvas& canvas) {
@@ -348,9 +431,9 @@ std::vector<Op> ReferenceLabelsDrawn(const RecordingCanvas& canvas) {
 TEST(CalibrationChart, AnotherReferencesLabelsAreItsLinesThinnedWhereTheyWouldTouch) {
   const std::vector<CalibrationPoint> siliconRead = {
       {42.84, 42.828322, 1e-4}, {73.21, 73.198884, 1e-4}, {88.72, 88.713925, 1e-4}};
-  // 2 0 0 and 2 1 1 read: their labels are kept before the stronger 2 1 0 beside them.
-  const std::vector<CalibrationPoint> lab6Read = {{43.52, 43.507423, 1e-4},
-                                                  {54.0, 53.989906, 1e-4}};
+  // 2 2 0 and 3 1 0 read: their labels are kept before the stronger 3 0 0 between them.
+  const std::vector<CalibrationPoint> lab6Read = {{63.23, 63.219716, 1e-4},
+                                                  {71.76, 71.747035, 1e-4}};
   const struct {
     const char* name;
     const std::vector<ReferenceMark>& marks;
@@ -380,17 +463,21 @@ TEST(CalibrationChart, AnotherReferencesLabelsAreItsLinesThinnedWhereTheyWouldTo
         {"TextOut", {-12, 75}, "75.846"},
         {"TextOut", {-12, 87}, "87.794"},
         {"TextOut", {-12, 99}, "99.645"}}},
-      {"LaB6, 24-pixel lines, 2 0 0 and 2 1 1 read",
+      // 19-pixel lines need 5 units (and point labels a line above "Experimental 2 theta",
+      // 4 units below them, as they have at 5 pixels a unit).
+      {"LaB6, 19-pixel lines, 2 2 0 and 3 1 0 read",
        kLab6Copper,
        lab6Read,
-       24,
+       19,
        {{"TextOut", {-12, 21}, "21.358"},
         {"TextOut", {-12, 30}, "30.385"},
         {"TextOut", {-12, 37}, "37.442"},
         {"TextOut", {-12, 43}, "43.507"},
+        {"TextOut", {-12, 48}, "48.958"},
         {"TextOut", {-12, 53}, "53.990"},
-        {"TextOut", {-12, 67}, "67.549"},
-        {"TextOut", {-12, 75}, "75.846"},
+        {"TextOut", {-12, 63}, "63.220"},
+        {"TextOut", {-12, 71}, "71.747"},
+        {"TextOut", {-12, 79}, "79.872"},
         {"TextOut", {-12, 87}, "87.794"},
         {"TextOut", {-12, 99}, "99.645"}}},
   };
@@ -418,28 +505,67 @@ TEST(CalibrationChart, AnotherReferencesLabelsAreItsLinesThinnedWhereTheyWouldTo
   }
 }
 
-// At every size and font, no two reference labels drawn print into or touch each other, no
-// text leaves the client area (the reference's name under the coefficients included), and a
-// chart large enough shows every line.
+// The pairs of texts whose boxes overlap, and the texts that do not lie inside the picture.
+std::vector<std::string> CrowdedTexts(const RecordingCanvas& canvas, int width, int height) {
+  const std::vector<TextBox> boxes = TextBoxes(canvas);
+  std::vector<std::string> crowded;
+  // A hundredth of a pixel's slack for the sums' rounding.
+  constexpr double kSlack = 0.01;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const TextBox& a = boxes[i];
+    if (a.left < -kSlack || a.top < -kSlack || a.right > width + kSlack ||
+        a.bottom > height + kSlack)
+      crowded.push_back(a.text + " leaves the picture");
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const TextBox& b = boxes[j];
+      if (a.left < b.right - kSlack && b.left < a.right - kSlack && a.top < b.bottom - kSlack &&
+          b.top < a.bottom - kSlack)
+        crowded.push_back(a.text + " / " + b.text);
+    }
+  }
+  return crowded;
+}
+
+// At every size and font, for silicon and other references, no two texts print into or
+// touch each other (the reference labels, the readings' labels thinned where they would),
+// no text leaves the client area (the reference's name under the coefficients included),
+// and a chart large enough shows every line. A shrunk chart keeps its texts at least half
+// their size: readings close together thin their labels rather than shrink the chart.
 TEST(CalibrationChart, ThinnedLabelsNeverTouchNorLeaveTheArea) {
   const std::vector<CalibrationPoint> read = {{30.4, 30.3854, 1e-4}, {48.97, 48.958426, 1e-4}};
+  const std::vector<ReferenceMark> builtIn;
+  const std::vector<CalibrationPoint> six(kSixPoints.begin(), kSixPoints.end());
+  const struct {
+    const char* name;
+    const std::vector<ReferenceMark>& marks;
+    const std::vector<CalibrationPoint>& points;
+    std::size_t labels;  // drawn where the room allows: one for lines of one integer part
+  } references[] = {{"LaB6", kLab6Copper, read, 15},
+                    {"Si, Cr", kSiliconChromium, read, 3},
+                    {"corundum", kCorundumCopper, kCorundumRead, 27},
+                    {"silicon", builtIn, six, 6}};
   const struct {
     int width, height;
-  } sizes[] = {{1000, 600}, {800, 600}, {600, 600},  {400, 1000},   {300, 200},
-               {100, 100},  {1, 1},     {2000, 250}, {20000, 20000}};
+  } sizes[] = {{1000, 600}, {800, 600},  {600, 600},   {400, 1000},    {300, 200}, {100, 100},
+               {1, 1},      {2000, 250}, {1600, 1000}, {20000, 20000}, {742, 480}, {1024, 700}};
   for (const auto& size : sizes) {
     for (int lineHeight : {14, 20, 30}) {
-      for (const auto* marks : {&kLab6Copper, &kSiliconChromium}) {
+      for (const auto& reference : references) {
         RecordingCanvas canvas;
         canvas.charWidth = 7;
         canvas.lineHeight = lineHeight;
         std::ostringstream trace;
         const std::vector<std::string> title = {"LaB6 SRM 660c", "Cr K-alpha1 (2.289726 \u00C5)"};
-        PaintCalibrationChart(canvas, size.width, size.height, read, kSixPointFit, *marks, title,
-                              trace);
+        PaintCalibrationChart(canvas, size.width, size.height, reference.points, kSixPointFit,
+                              reference.marks, title, trace);
         const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) +
-                               ", " + std::to_string(lineHeight) + "-pixel lines";
-        EXPECT_EQ(TextsOutside(canvas, size.width, size.height), std::vector<std::string>{}) << at;
+                               ", " + std::to_string(lineHeight) + "-pixel lines, " +
+                               reference.name;
+        EXPECT_EQ(CrowdedTexts(canvas, size.width, size.height), std::vector<std::string>{}) << at;
+        if (size.width >= 742 && size.height >= 480 && lineHeight == 14) {
+          const std::vector<Op> zoom = canvas.Named("Zoom");
+          EXPECT_TRUE(zoom.empty() || zoom[0].args[0] >= 500) << at;
+        }
         const Op mapping = canvas.Named("Mapping")[0];
         const double scale = std::min(std::abs(mapping.args[2]), std::abs(mapping.args[3])) / 120.0;
         const std::vector<Op> drawn = ReferenceLabelsDrawn(canvas);
@@ -448,7 +574,11 @@ TEST(CalibrationChart, ThinnedLabelsNeverTouchNorLeaveTheArea) {
           EXPECT_GE((drawn[i].args[1] - drawn[i - 1].args[1]) * scale, lineHeight + 1.0)
               << at << ": " << drawn[i - 1].text << " and " << drawn[i].text;
         if (size.width == 20000) {
-          EXPECT_EQ(drawn.size(), marks->size()) << at;
+          EXPECT_EQ(drawn.size(), reference.labels) << at;
+          // Every reading's label too, where the room allows.
+          EXPECT_EQ(canvas.Named("TextOut").size(),
+                    3 + drawn.size() + 4 + title.size() + reference.points.size())
+              << at;
         }
         std::vector<std::string> named;
         for (const Op& text : canvas.Named("TextOut"))

@@ -49,6 +49,29 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The fitted correction's polyline: the first move followed by 100 lines.
+std::vector<Op> CurveOf(const RecordingCanvas& canvas) {
+  const std::vector<Op>& ops = canvas.operations;
+  for (std::size_t i = 0; i + 100 < ops.size(); ++i) {
+    if (ops[i].name == "MoveTo" && std::all_of(ops.begin() + i + 1, ops.begin() + i + 101,
+                                               [](const Op& op) { return op.name == "LineTo"; }))
+      return std::vector<Op>(ops.begin() + i, ops.begin() + i + 101);
+  }
+  return {};
+}
+
+// The curve's height at x, between its two nearest vertices.
+double CurveAt(const std::vector<Op>& curve, int x) {
+  for (std::size_t i = 1; i < curve.size(); ++i) {
+    const int x0 = curve[i - 1].args[0], x1 = curve[i].args[0];
+    if (x0 <= x && x <= x1 && x1 > x0) {
+      const double t = double(x - x0) / (x1 - x0);
+      return curve[i - 1].args[1] + t * (curve[i].args[1] - curve[i - 1].args[1]);
+    }
+  }
+  return -1e9;
+}
+
 TEST(CorrectionChart, DrawsEachReadingWithItsHklResidualCurveBandAndRange) {
   const struct {
     const char* name;
@@ -106,6 +129,23 @@ TEST(CorrectionChart, DrawsEachReadingWithItsHklResidualCurveBandAndRange) {
       EXPECT_FALSE(Has(texts, "?")) << c.name;
     }
     EXPECT_EQ(Has(texts, ":  +/- 1 su of the correction"), c.band) << c.name;
+    // Without a band the legend says why there is none.
+    EXPECT_EQ(Has(texts, "   no su band: as many readings"), !c.band) << c.name;
+    EXPECT_EQ(Has(texts, "   as coefficients leave no scatter"), !c.band) << c.name;
+    // The fitted correction is drawn, band or not: each residual line ends on it, and an
+    // exact fit's curve runs through the readings.
+    const std::vector<Op> curve = CurveOf(p.canvas);
+    ASSERT_EQ(curve.size(), 101u) << c.name;
+    const std::vector<Op>& ops = p.canvas.operations;
+    for (std::size_t i = 0; i + 2 < ops.size(); ++i) {
+      if (ops[i].name == "MoveTo" && ops[i + 1].name == "LineTo" && ops[i + 2].name == "Ellipse") {
+        const Op& end = ops[i + 1];
+        EXPECT_NEAR(CurveAt(curve, end.args[0]), end.args[1], 3.0) << c.name;
+        if (!c.band) {
+          EXPECT_NEAR(end.args[1], ops[i].args[1], 3.0) << c.name << ": no residual";
+        }
+      }
+    }
     EXPECT_EQ(Has(texts, "774 rows converted outside it"), c.outside == 774) << c.name;
     EXPECT_TRUE(Has(texts, "Experimental 2 theta"));
     // Axes (3 points), 101 of the curve, a residual per reading, two dashed verticals of
@@ -136,6 +176,55 @@ TEST(CorrectionChart, ResidualLinesEndOnTheCurve) {
   EXPECT_EQ(residuals, kFilm.size());
 }
 
+// Corundum's lines of 4 % or more below 90 degrees, read to three decimals: some a fraction
+// of a degree apart.
+const std::vector<CalibrationPoint> kCorundum = {
+    {25.588, 25.575756, 1e-4}, {35.162, 35.150266, 1e-4}, {37.788, 37.775579, 1e-4},
+    {43.365, 43.352969, 1e-4}, {52.563, 52.550559, 1e-4}, {57.512, 57.499623, 1e-4},
+    {61.316, 61.303913, 1e-4}, {66.529, 66.516979, 1e-4}, {68.219, 68.207362, 1e-4},
+    {76.888, 76.876393, 1e-4}, {77.249, 77.237137, 1e-4}, {80.708, 80.696465, 1e-4},
+    {84.366, 84.353709, 1e-4}, {86.361, 86.348935, 1e-4}, {89.011, 88.999063, 1e-4}};
+
+// Texts whose boxes overlap another text's or a circle other than their reading's own (the
+// circle below a label), in the chart's pixels.
+std::vector<std::string> HiddenOrCrowded(const RecordingCanvas& canvas) {
+  struct Box {
+    std::string what;
+    double left, top, right, bottom;
+  };
+  double originX = 0, originY = 0, scale = 0;
+  std::vector<Box> texts, circles;
+  for (const Op& op : canvas.operations) {
+    if (op.name == "Mapping") {
+      scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 1200.0;
+      originX = op.args[4];
+      originY = op.args[5];
+    } else if (op.name == "TextOut") {
+      const double left = originX + op.args[0] * scale, top = originY - op.args[1] * scale;
+      texts.push_back(
+          {op.text, left, top, left + canvas.TextWidth(op.text), top + canvas.TextHeight()});
+    } else if (op.name == "Ellipse") {
+      circles.push_back({"a circle", originX + op.args[2] * scale, originY - op.args[1] * scale,
+                         originX + op.args[0] * scale, originY - op.args[3] * scale});
+    }
+  }
+  const auto meet = [](const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      if (meet(texts[i], texts[j]))
+        found.push_back(texts[i].what + " / " + texts[j].what);
+    std::size_t covered = 0;
+    for (const Box& c : circles)
+      covered += meet(texts[i], c) ? 1 : 0;
+    if (covered > 1)
+      found.push_back(texts[i].what + " hides a reading");
+  }
+  return found;
+}
+
 TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{800, 600},
                                                                       {600, 600},
@@ -146,8 +235,19 @@ TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
                                                                       {100, 100},
                                                                       {1, 1},
                                                                       {5000, 300}}) {
+    // Corundum's readings close together: their hkl labels are thinned, never printed into
+    // each other nor over another reading.
+    const std::vector<std::string> hkls = {"0 1 2", "1 0 4", "1 1 0", "1 1 3", "0 2 4",
+                                           "1 1 6", "0 1 8", "2 1 4", "3 0 0", "1 0 10",
+                                           "1 1 9", "2 2 0", "2 2 3", "3 1 2", "0 2 10"};
+    Painted corundum;
+    Paint(corundum, kCorundum, width, height, 0, hkls);
+    EXPECT_EQ(HiddenOrCrowded(corundum.canvas), std::vector<std::string>{})
+        << width << "x" << height;
     Painted p;
     Paint(p, kFilm, width, height, 774);
+    EXPECT_EQ(HiddenOrCrowded(p.canvas), std::vector<std::string>{}) << width << "x" << height;
+    EXPECT_EQ(p.canvas.Named("TextOut").size(), Texts(p.canvas).size());
     double zoom = 1.0, originX = 0, originY = 0, scale = 0;
     for (const Op& op : p.canvas.operations) {
       if (op.name == "Zoom") {

@@ -42,9 +42,11 @@ class RecordingCanvas : public Canvas {
     return charWidth * static_cast<int>(text.size());
   }
   int TextHeight() const override { return lineHeight; }
-  // Recorded as "Zoom" with the zoom in thousandths.
+  // Recorded as "Zoom" with the zoom in thousandths, and exactly in zooms: a picture of a
+  // few pixels is drawn at a zoom a thousandth cannot tell.
   void SetZoom(double zoom) override {
     operations.push_back({"Zoom", {static_cast<int>(zoom * 1000.0 + 0.5)}, {}});
+    zooms.push_back(zoom);
   }
 
   // One line per operation: "TextOut -35 50 'Actual 2 theta'", "Ellipse 30 30 26 26".
@@ -80,6 +82,7 @@ class RecordingCanvas : public Canvas {
   }
 
   std::vector<Operation> operations;
+  std::vector<double> zooms;
   int charWidth = 0;
   int lineHeight = 0;
 };

@@ -1149,8 +1149,12 @@ TEST(PellumCli, DrawsChartsWithoutADisplay) {
       (folder / "sk.svg").string() + " > /dev/null 2>&1";
   EXPECT_EQ(std::system(siliconChromium.c_str()), 0);
   const std::string siliconCorrection = read(folder / "sk.svg");
-  for (const char* mark : {">111<", ">220<", ">311<"})
+  // Three readings and a quadratic: no su, so no band, and the legend says why; the range
+  // to the readings' decimals.
+  for (const char* mark : {">111<", ">220<", ">311<", ">   no su band: as many readings<",
+                           ">   as coefficients leave no scatter<", ">   42.84 to 88.72<"})
     EXPECT_NE(siliconCorrection.find(mark), std::string::npos) << mark;
+  EXPECT_EQ(siliconCorrection.find("+/- 1 su"), std::string::npos);
   EXPECT_EQ(siliconCorrection.find(">?<"), std::string::npos);
   fs::remove_all(folder);
 }

@@ -228,12 +228,13 @@ TEST_F(DesktopChartTest, EveryTextIsClearAtTheMinimumSizeAndTheWindowGoesNoSmall
   EXPECT_LT(ZoomAt(QSize(120, 80), state), 1.0);
 
   // Readings a degree from their references bring the labels of 4 0 0 and 3 3 1 within 5
-  // units: at the minimum size the chart is drawn a little shrunk rather than crowded.
+  // units: at the minimum size the chart keeps its size and thins their labels rather than
+  // shrinking every text.
   AppState near = state;
   near.points[3].x = 70.12;
   near.points[4].x = 75.38;
   EXPECT_EQ(CrowdedTexts(minimum, near), QStringList());
-  EXPECT_LT(ZoomAt(minimum, near), 1.0);
+  EXPECT_EQ(ZoomAt(minimum, near), 1.0);
   EXPECT_EQ(CrowdedTexts(minimum + QSize(400, 200), near), QStringList());
 
   // Made as small as can be, the window keeps the chart at its minimum; with the panel,
