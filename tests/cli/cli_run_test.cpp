@@ -602,8 +602,17 @@ TEST_F(RunCalibrationTest, AnotherReferencesReadingsAreCheckedAsTheTables) {
        "degrees\n"},
       {{"--two-theta", "42.86,73.2,100", "--standard", "si-640e", "--radiation", "cr"},
        "Warning!: 2 theta value must be below 100.\n"},
+      // A reading that is not one number is named as the built-in table names it.
       {{"--two-theta", "42.86,7x,88.7", "--standard", "si-640e", "--radiation", "cr"},
-       "Warning!: 2 theta value must be a number.\n"},
+       "Warning!: 2 theta value must be a number: reading 2 (2 2 0), \"7x\", is not a number.\n"},
+      {{"--two-theta", "21.37,30.39,,43.51", "--standard", "lab6-660c"},
+       "Warning!: 2 theta value must be a number: reading 3 (1 1 1) is empty.\n"},
+      {{"--two-theta", "21.37,30.39", "--standard", "lab6-660c", "--lattice", "0"},
+       "pellum-cli: the cell edge \"0\" is not a positive number of angstrom: give the cell of "
+       "lab6-660c as A, such as 4.156826\n"},
+      {{"--two-theta", "21.37,30.39", "--standard", "lab6-660c", "--wavelength", "1e-300"},
+       "pellum-cli: the wavelength 1e-300 is too short: lab6-660c would have too many lines below "
+       "100 degrees for a film\n"},
       {{"--two-theta", "42.86,-1,-1", "--standard", "si-640e", "--radiation", "cr"}, "two"},
       {{"--two-theta", "42.86,37.32", "--standard", "si-640e", "--radiation", "cr"},
        "2 2 0: reading 37.32, actual 73.199, difference -35.879"},
