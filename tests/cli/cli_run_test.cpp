@@ -915,6 +915,16 @@ TEST_F(RunCalibrationTest, AnEditedRecordIsRefusedAndNothingIsWritten) {
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
   const std::string p111 = "point 111 28.45 28.442\n", p220 = "point 220 47.31 47.303\n";
+  // The same readings kept by the rule significant, which keeps the straight line.
+  ASSERT_EQ(Run({"--two-theta", "28.45,47.31,56.13,69.14,76.39,88.04", "--model", "significant",
+                 "--calibration-out", (folder_ / "line.cal").string()}),
+            kExitDone);
+  std::ifstream lineIn(folder_ / "line.cal", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(lineIn)), {});
+  const auto unruled = [&line] {
+    std::string text = line;
+    return text.erase(text.find("rule significant\n"), 17);
+  };
   const std::string cov =
       good.substr(good.find("covariance"), good.find("point") - good.find("covariance"));
   struct Case {
@@ -939,6 +949,14 @@ TEST_F(RunCalibrationTest, AnEditedRecordIsRefusedAndNothingIsWritten) {
       {edited(cov, "covariance -1 0 0 1 0 1\n"), "the covariance has a negative variance"},
       {edited(cov, "covariance 1 0 0 1 0 1\n"), "the covariance does not follow"},
       {edited(cov, ""), "the covariance does not follow"},
+      // A rule that would not choose the record's model, named or left out.
+      {edited("model quadratic\n", "model quadratic\nrule line\n"),
+       "the rule line chooses the straight line for its readings, not the quadratic"},
+      {edited("model quadratic\n", "model quadratic\nrule significant\n"),
+       "the rule significant chooses the straight line for its readings, not the quadratic"},
+      {unruled(),
+       "the rule chi-square (a record without a rule line) chooses the quadratic for its "
+       "readings, not the straight line"},
   };
   for (const Case& c : cases) {
     Write("film.cal", c.record);
@@ -1040,6 +1058,9 @@ TEST_F(RunCalibrationTest, AnotherReferenceIsKeptAndAppliedAsTheFit) {
         {edited("standard al2o3-676a ", "standard lab6-660a "), "give it as A in angstrom"},
         {edited(std::string("standard ").append(c.reference[1]), "standard si-640f"),
          "unknown standard si-640f"},
+        // A name read from the record cannot retitle or clear the terminal.
+        {edited(std::string("standard ").append(c.reference[1]), "standard \x1b]0;x\x07\x1b[2J"),
+         "unknown standard \\x1b]0;x\\x07\\x1b[2J: use si, "},
     };
     for (const auto& r : refusals) {
       if (r.record == record)
