@@ -203,6 +203,19 @@ TEST_F(RunCalibrationTest, ConvertsEachFileAndGoesOnAfterAFailure) {
                             ": 1 line outside the calibrated range, converted by extrapolation\n");
   EXPECT_TRUE(fs::exists(dat));
 
+  // Text after a heading and not one row: refused with why, an earlier output kept, and what a
+  // failed conversion counted is not said.
+  Write("notes.pid", "this is not a listing\nhello world\n");
+  Write("notes.dat", "earlier\n");
+  const std::string notes = (folder_ / "notes.pid").string();
+  EXPECT_EQ(Run({"--two-theta", "28.45,47.31", notes}), kExitFileFailed);
+  EXPECT_EQ(err_.str(), "No row was converted!: " + notes +
+                            " (1 line after the heading, none with the five fields of a peak)\n"
+                            "Cannot open a file!: " +
+                            notes + "\n");
+  std::ifstream earlier(folder_ / "notes.dat", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(earlier)), {}), "earlier\n");
+
   // Each file that is not converted says why.
   Write("a.dat", "x\n");
   Write("noext", "x\n");
