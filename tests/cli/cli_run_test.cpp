@@ -1111,6 +1111,29 @@ TEST(PellumCli, BinaryReportsUsageAndVersion) {
   EXPECT_EQ(WEXITSTATUS(std::system((cli + " --bogus 2> /dev/null").c_str())), kExitRefused);
   EXPECT_EQ(WEXITSTATUS(std::system((cli + " 2> /dev/null").c_str())), kExitRefused);
 }
+
+// A conversion whose output cannot be completed (a file size limit, as a full disk) says so
+// and no more: its rows outside the calibrated range were converted into nothing.
+TEST(PellumCli, AFailedConversionCountsNothing) {
+  const fs::path folder = fs::temp_directory_path() / "pellum-cli-failed-count";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::string listing = "2-Theta d BG H I\n";
+  for (int i = 0; i < 2000; ++i)
+    listing += "95.0 2.976 1 1 500\n";
+  std::ofstream(folder / "film.pid") << listing;
+  const std::string command = "cd " + folder.string() + " && ulimit -f 8 && trap '' XFSZ && " +
+                              PELLUM_CLI_PATH +
+                              " --two-theta 28.45,47.31 --report fitdata.txt film.pid "
+                              "> /dev/null 2> err";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), kExitFileFailed);
+  std::ifstream err(folder / "err");
+  const std::string pid = (folder / "film.pid").string();
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(err)), {}),
+            "Cannot write the output file!: " + (folder / "film.dat").string() +
+                "\nCannot open a file!: " + pid + "\n");
+  fs::remove_all(folder);
+}
 #endif
 
 TEST(PellumCli, DrawsChartsWithoutADisplay) {
