@@ -81,7 +81,8 @@ Readings OtherReadings(AppState& state, Platform& platform, std::vector<Calibrat
   std::vector<double> values;
   for (const std::string& text : texts)
     values.push_back(ParseDecimal(text));
-  if (const std::string_view refusal = RefuseReferenceReadings(texts, values); !refusal.empty()) {
+  if (const std::string refusal = RefuseReferenceReadings(reference, texts, values);
+      !refusal.empty()) {
     platform.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
     return Readings::Refused;
   }

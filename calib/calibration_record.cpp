@@ -4,16 +4,20 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "calib/calibration_points.h"
 #include "calib/reference_table.h"
 #include "calib/shortest_text.h"
 #include "io/replacing_output_file.h"
+#include "ui/printable_text.h"
 
 namespace pellum {
 namespace {
 
 constexpr std::string_view kMagic = "pellum-calibration 1";
+constexpr std::string_view kMagicWord = "pellum-calibration";
+constexpr std::string_view kFormatNumber = "1";
 
 // "3 1 1" -> "311", the way the record and the command line write an hkl.
 std::string CompactHkl(std::string_view hkl) {
@@ -66,14 +70,16 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// "1 0 10" -> {"1", "0", "10"}; an index is an optional minus and digits.
+// "1 0 10" -> {"1", "0", "10"}; an index is an optional minus and up to kMostIndexDigits
+// digits.
 bool SplitHkl(std::string_view hkl, char separator, std::vector<std::string_view>& indices) {
   indices.clear();
   while (true) {
     const std::size_t end = std::min(hkl.find(separator), hkl.size());
     const std::string_view index = hkl.substr(0, end);
     const std::string_view digits = index.substr(index.substr(0, 1) == "-" ? 1 : 0);
-    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), IsDigit))
+    if (digits.empty() || digits.size() > kMostIndexDigits ||
+        !std::all_of(digits.begin(), digits.end(), IsDigit))
       return false;
     indices.push_back(index);
     if (end == hkl.size())
@@ -82,9 +88,10 @@ bool SplitHkl(std::string_view hkl, char separator, std::vector<std::string_view
   }
 }
 
+// A word of the record in a refusal, shown as it may be printed.
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
-  quoted.append(text);
+  quoted.append(PrintableText(text));
   quoted.push_back('"');
   return quoted;
 }
@@ -97,7 +104,8 @@ class RecordParser {
   bool Take(std::string_view line) {
     const std::vector<std::string_view> f = SplitFields(line);
     if (!sawMagic_) {
-      sawMagic_ = line == kMagic;
+      // Blanks around the fields are passed over here as on every other line.
+      sawMagic_ = f.size() == 2 && f[0] == kMagicWord && f[1] == kFormatNumber;
       return Fail(sawMagic_ ? "" : "not a Pellum calibration record");
     }
     const std::string_view key = f[0];
@@ -291,10 +299,16 @@ void WriteCalibrationRecord(const CalibrationRecord& record, std::ostream& out) 
 }
 
 bool WriteCalibrationRecordFile(const std::string& path, const CalibrationRecord& record) {
+  // Written out first, so that a record the reader would refuse as too long replaces
+  // nothing: every record written reads back.
+  std::ostringstream text;
+  WriteCalibrationRecord(record, text);
+  if (text.str().size() > kMaxRecordBytes)
+    return false;
   ReplacingOutputFile file(path);
   if (!file.Open())
     return false;
-  WriteCalibrationRecord(record, file.Stream());
+  file.Stream() << text.str();
   return file.Commit();
 }
 

@@ -58,7 +58,8 @@ std::string HklOfField(std::string_view field);
 void WriteCalibrationRecord(const CalibrationRecord& record, std::ostream& out);
 
 // The record written to path as every output is: complete, or the earlier file untouched.
-// False when it could not be opened or completed.
+// False when it could not be opened or completed, or when it would be longer than the
+// reader takes (more points than a reference has lines), and then nothing is written.
 bool WriteCalibrationRecordFile(const std::string& path, const CalibrationRecord& record);
 
 // Reads a record written by WriteCalibrationRecord. False, with the reason in error, for
@@ -69,7 +70,21 @@ bool WriteCalibrationRecordFile(const std::string& path, const CalibrationRecord
 // that reference's lines are where its points say is for the caller, who can compute them
 // (CheckCalibrationRecord with the lines). At most kMaxRecordBytes are read, so any file costs
 // bounded memory.
-inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+//
+// The bound holds the longest record Pellum writes: one point per line of a reference that
+// has the most lines refs/ computes, kMostReferenceLines. An index of an hkl has at most
+// kMostIndexDigits digits (corundum's 0 0 l lines reach l = 6 times the lines' count) and
+// a number's shortest text at most 24 characters, so a point's line holds at most
+// "point " and three indices of seven characters with their two commas, two numbers and
+// their blanks, and a CR LF should an editor have put one.
+inline constexpr std::size_t kMostIndexDigits = 6;
+inline constexpr std::size_t kLongestNumberText = 24;  // -2.2250738585072014e-308
+inline constexpr std::size_t kLongestPointLine =
+    6 + (3 * (kMostIndexDigits + 1) + 2) + 1 + kLongestNumberText + 1 + kLongestNumberText + 2;
+// The lines before the points (about 700 bytes as written) and room for a user's notes.
+inline constexpr std::size_t kRecordHeadBytes = 8 * 1024;
+inline constexpr std::size_t kMaxRecordBytes =
+    kRecordHeadBytes + kMostReferenceLines * kLongestPointLine;
 bool ReadCalibrationRecord(std::istream& in, CalibrationRecord& record, std::string& error);
 
 }  // namespace pellum

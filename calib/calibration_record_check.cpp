@@ -4,11 +4,13 @@
 #include <limits>
 
 #include "calib/fit.h"
+#include "calib/fit_model.h"
 #include "calib/fit_quality.h"
 #include "calib/fixed_notation.h"
 #include "calib/reading_offsets.h"
 #include "calib/reference_table.h"
 #include "calib/shortest_text.h"
+#include "ui/printable_text.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -158,10 +160,32 @@ std::string DescribeFarLineReadings(std::span<const RecordReferenceLine> lines,
          " from the actual 2 theta of their reflection:" + text;
 }
 
+std::string_view ModelName(bool straightLine) {
+  return straightLine ? "the straight line" : "the quadratic";
+}
+
+// The record's rule, applied to its readings' refit, must choose the record's model: "rule
+// line" over a quadratic, or a quadratic whose rule line was removed where the report's
+// rule keeps the line, would name a choice the readings do not make.
+std::string CheckRule(const CalibrationRecord& record) {
+  const FitResult refit = FitCalibration(record.points).result;
+  const bool straightLine =
+      RuleChoosesStraightLine(record.rule, refit, TestQuadraticTerm(record.points, refit));
+  if (straightLine == record.straightLine)
+    return "";
+  std::string why = "the rule " + std::string(ModelRuleName(record.rule));
+  if (record.rule == ModelRule::ChiSquare)
+    why += " (a record without a rule line)";
+  return why + " chooses " + std::string(ModelName(straightLine)) + " for its readings, not " +
+         std::string(ModelName(record.straightLine));
+}
+
 // What every record must pass once its readings are known to be on their lines.
 std::string CheckFit(const CalibrationRecord& record) {
   if (!IsCalibration(record.coefficients) || !CoefficientsFollow(record))
     return std::string(kCoefficientsDoNotFollow);
+  if (std::string why = CheckRule(record); !why.empty())
+    return why;
   return CheckCovariance(record);
 }
 
@@ -179,7 +203,7 @@ std::string CheckDistinct(const CalibrationRecord& record) {
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset) {
   // Its points are on another standard's lines, which only the caller can compute.
   if (!record.reference.IsBuiltInTable())
-    return "the record names the standard " + record.reference.standard +
+    return "the record names the standard " + PrintableText(record.reference.standard) +
            ", whose lines are not at hand";
   ParsedEntries values{};
   if (std::string why = CheckReadings(record, values); !why.empty())

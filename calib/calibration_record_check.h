@@ -17,6 +17,9 @@ namespace pellum {
 //   - the coefficients (and delta) those of the record's model refitted to its points, to
 //     a few units in the last place: "The record's coefficients do not follow from its
 //     readings";
+//   - the record's rule (chi-square when it names none), applied to the refit, choosing
+//     the record's model: "the rule line chooses the straight line for its readings, not
+//     the quadratic";
 //   - the covariance present exactly when the refit defines one, with no negative
 //     variance, agreeing with the refit's.
 //

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pellum {
+
+// The most lines below 100 degrees that a reference may have: a film shows a few dozen, and
+// corundum with Ag K-alpha1 has 521. A cell or wavelength that gives more is refused (refs/),
+// which bounds a calibration's readings, and so its record (calib/calibration_record.h).
+inline constexpr std::size_t kMostReferenceLines = 4096;
 
 // What a calibration was fitted against when it was not the built-in silicon table: a
 // standard with the cell used and the wavelength of the film. refs/ computes the lines from

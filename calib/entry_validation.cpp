@@ -5,6 +5,7 @@
 
 #include "calib/parse_decimal.h"
 #include "calib/reference_table.h"
+#include "ui/printable_text.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -17,16 +18,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// "28,44" would read as 28 and an empty slot as a reading at 0 degrees, each silently
-// bending the fit: a slot must hold one number and nothing else besides blanks.
-bool HoldsOneNumber(std::string_view text) {
-  double value = 0.0;
-  const std::size_t end = ParseDecimalPrefix(text, value);
-  if (end == 0)
-    return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), IsBlank);
-}
-
 bool AnyTooLarge(const ParsedEntries& values) {
   return std::any_of(values.begin(), values.end(), [](double v) { return v >= kLargestTwoTheta; });
 }
@@ -37,24 +28,6 @@ std::size_t FirstNotANumber(const EntryTexts& texts) {
   while (i < EntryTexts::kSlotCount && HoldsOneNumber(texts.Slot(i)))
     ++i;
   return i;
-}
-
-// Which reading is wrong and how, so that a list of six on a command line or six fields
-// need not be searched: "reading 3 (3 1 1) is empty".
-std::string DescribeNotANumber(std::size_t slot, std::string_view text) {
-  std::string what = std::string(texts::kNotANumber);
-  what.pop_back();  // the sentence goes on after a colon
-  what +=
-      ": reading " + std::to_string(slot + 1) + " (" + std::string(ReferenceTable[slot].hkl) + ")";
-  if (std::all_of(text.begin(), text.end(), IsBlank))
-    return what + " is empty.";
-  what += ", \"" + std::string(text) + "\",";
-  double value = 0.0;
-  const std::size_t end = ParseDecimalPrefix(text, value);
-  if (end > 0 && end + 1 < text.size() && text[end] == ',' && text[end + 1] >= '0' &&
-      text[end + 1] <= '9')
-    return what + " has a decimal comma: use a point.";
-  return what + " is not a number.";
 }
 
 // A line through one abscissa has no slope: the fit needs two different readings. With no
@@ -77,6 +50,33 @@ bool TooFewDistinctReadings(const ParsedEntries& values) {
 
 }  // namespace
 
+// "28,44" would read as 28 and an empty slot as a reading at 0 degrees, each silently
+// bending the fit: a slot must hold one number and nothing else besides blanks.
+bool HoldsOneNumber(std::string_view text) {
+  double value = 0.0;
+  const std::size_t end = ParseDecimalPrefix(text, value);
+  if (end == 0)
+    return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), IsBlank);
+}
+
+// Which reading is wrong and how, so that a list on a command line or a column of fields
+// need not be searched.
+std::string DescribeNotANumber(std::size_t reading, std::string_view hkl, std::string_view text) {
+  std::string what = std::string(texts::kNotANumber);
+  what.pop_back();  // the sentence goes on after a colon
+  what += ": reading " + std::to_string(reading) + " (" + std::string(hkl) + ")";
+  if (std::all_of(text.begin(), text.end(), IsBlank))
+    return what + " is empty.";
+  what += ", \"" + PrintableText(text) + "\",";
+  double value = 0.0;
+  const std::size_t end = ParseDecimalPrefix(text, value);
+  if (end > 0 && end + 1 < text.size() && text[end] == ',' && text[end + 1] >= '0' &&
+      text[end + 1] <= '9')
+    return what + " has a decimal comma: use a point.";
+  return what + " is not a number.";
+}
+
 ParsedEntries ParseEntries(const EntryTexts& texts) {
   ParsedEntries values{};
   for (std::size_t i = 0; i < EntryTexts::kSlotCount; ++i)
@@ -89,7 +89,7 @@ bool ValidateEntries(const EntryTexts& texts, const ParsedEntries& values, Messa
   if (AnyTooLarge(values)) {
     refusal = texts::kTooLarge;
   } else if (const std::size_t slot = FirstNotANumber(texts); slot < EntryTexts::kSlotCount) {
-    refusal = DescribeNotANumber(slot, texts.Slot(slot));
+    refusal = DescribeNotANumber(slot + 1, ReferenceTable[slot].hkl, texts.Slot(slot));
   } else if (TooFewDistinctReadings(values)) {
     refusal = texts::kTooFewReadings;
   }

@@ -30,6 +30,14 @@ int RefuseUnreadInput(const std::string& inputPath, MessageSink& messages) {
   return 0;
 }
 
+int RefuseNoRows(const std::string& inputPath, std::uint64_t lines, MessageSink& messages) {
+  std::string text = inputPath + " (" + std::to_string(lines);
+  text += lines == 1 ? " line" : " lines";
+  text += texts::kNoRowWhy;
+  messages.ShowMessage(text, texts::kNoRowConverted, MessageKind::Error);
+  return 0;
+}
+
 int RefuseOutput(const std::string& outputPath, MessageSink& messages) {
   messages.ShowMessage(outputPath, texts::kCannotOpenOutput, MessageKind::Error);
   return 0;

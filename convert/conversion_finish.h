@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "convert/conversion_outcome.h"
@@ -22,6 +23,11 @@ int FinishConversion(ConversionOutcome outcome, ReplacingOutputFile& output,
 
 // inputPath under "Cannot read the input file!"; returns 0.
 int RefuseUnreadInput(const std::string& inputPath, MessageSink& messages);
+
+// A listing whose lines after the heading held no row: inputPath and how many lines there
+// were under "No row was converted!"; returns 0.
+//   /data/notes.pid (1 line after the heading, none with the five fields of a peak)
+int RefuseNoRows(const std::string& inputPath, std::uint64_t lines, MessageSink& messages);
 
 // outputPath under "Cannot open an output file!"; returns 0.
 int RefuseOutput(const std::string& outputPath, MessageSink& messages);

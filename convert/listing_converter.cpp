@@ -69,15 +69,19 @@ ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::strin
   }
 
   std::uint64_t skipped = 0;
+  std::uint64_t skippedText = 0;  // skipped lines that held some field
+  std::uint64_t rows = 0;
   std::uint64_t outside = 0;
   std::array<std::string_view, kIntensityField + 1> fields;
   while (ReadTextLine(in, line, kKeptLineBytes)) {
     // A row needs its fifth field; a shorter or empty line would otherwise be converted
     // from a field of some earlier line.
-    if (SplitLineTokens(line, fields) != fields.size()) {
+    if (const std::size_t found = SplitLineTokens(line, fields); found != fields.size()) {
       ++skipped;
+      skippedText += found > 0 ? 1 : 0;
       continue;
     }
+    ++rows;
     const double reading = ParseFieldNumber(fields[kTwoThetaField]);
     outside += OutsideCalibratedRange(stats, reading) ? 1 : 0;
     const double twoTheta = CalibratedTwoTheta(coefficients, reading);
@@ -102,6 +106,13 @@ ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::strin
   if (stats != nullptr) {
     stats->skippedLines = skipped;
     stats->rowsOutsideRange = outside;
+  }
+  // Text after the heading and not one row in it: not a listing whose header merely ended
+  // by chance ("this is ..." begins with t) should become an empty list. A heading alone,
+  // or followed by blank lines only, is a listing without peaks.
+  if (rows == 0 && skippedText > 0) {
+    FlushRowBlock(out, block);
+    return ConversionOutcome::NoRows;
   }
 
   block.append("0 0 0\n");
@@ -129,8 +140,14 @@ int ConvertListingFile(const std::string& inputPath, const CalibrationCoefficien
   if (!output.Open()) {
     return RefuseOutput(outputPath, messages);
   }
+  ConversionStats counted;
+  ConversionStats& said = stats != nullptr ? *stats : counted;
   const ConversionOutcome outcome =
-      ConvertListing(input.Stream(), output.Stream(), outputPath, coefficients, stats);
+      ConvertListing(input.Stream(), output.Stream(), outputPath, coefficients, &said);
+  if (outcome == ConversionOutcome::NoRows) {
+    output.Discard();
+    return RefuseNoRows(inputPath, said.skippedLines, messages);
+  }
   return FinishConversion(outcome, output, inputPath, outputPath, messages);
 }
 

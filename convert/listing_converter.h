@@ -23,15 +23,18 @@ namespace pellum {
 //
 // Returns 1 after the message "Output file is saved as <output path>" ("Info"). Returns 0
 // silently when the input cannot be opened; after "Cannot open an output file!" (output
-// path), "Invalid file format!" (input path, the header never ended) or "Cannot write the
-// output file!" (output path) otherwise. The output is written to a temporary file in the
-// same folder and renamed over the output path only on success, so a failure leaves an
-// earlier output byte for byte as it was.
+// path), "Invalid file format!" (input path, the header never ended), "No row was
+// converted!" (input path and the lines after the heading: some held text, none a row's
+// five fields) or "Cannot write the output file!" (output path) otherwise. The output is written to
+// a temporary file in the same folder and renamed over the output path only on success, so a
+// failure leaves an earlier output byte for byte as it was.
 int ConvertListingFile(const std::string& inputPath, const CalibrationCoefficients& coefficients,
                        MessageSink& messages, ConversionStats* stats = nullptr);
 
 // The conversion itself, from stream to stream: outputPath is only written as the first
-// line. Never writes more than the first line when the header does not end.
+// line. Never writes more than the first line when the header does not end, or when no line
+// after it is a row and some hold text (NoRows; a heading alone, or with blank lines after
+// it, converts to the path line and "0 0 0").
 ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::string_view outputPath,
                                  const CalibrationCoefficients& coefficients,
                                  ConversionStats* stats = nullptr);

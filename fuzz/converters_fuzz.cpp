@@ -3,8 +3,9 @@
 // files in one temporary folder per process.
 //
 // A success must write exactly what the file format says, row for row, with numbers as
-// printf prints them; a failure must say "Invalid file format!", leave an earlier output
-// byte for byte as it was, and leave no file behind. The expected text is built here from
+// printf prints them; a failure must say why ("Invalid file format!", or for a listing with
+// text after its heading and no row "No row was converted!" and how many lines), leave an earlier
+// output byte for byte as it was, and leave no file behind. The expected text is built here from
 // the lines and fields alone, with snprintf doing the number formatting.
 //
 // Input: byte 0 chooses the converter (bit 0) and whether an earlier output exists
@@ -84,10 +85,11 @@ bool Field(const std::string& line, int n, std::string& field) {
   return pellum::ExtractToken(n, line, field) == 1;
 }
 
-// What a listing converts to; false when its header never ends.
+// What a listing converts to; false when its header never ends, or when the lines after it
+// hold text but no row (noRows then true).
 bool ExpectedListing(const std::vector<std::string>& lines, const std::string& outputPath,
                      const pellum::CalibrationCoefficients& c, std::string& expected,
-                     std::uint64_t& skipped) {
+                     std::uint64_t& skipped, bool& noRows) {
   std::size_t i = 0;
   std::string field;
   constexpr std::string_view kHeadingLetters = "2-Theta";
@@ -100,13 +102,17 @@ bool ExpectedListing(const std::vector<std::string>& lines, const std::string& o
   }
   expected = outputPath + "\n";
   skipped = 0;
+  std::uint64_t rows = 0;
+  bool text = false;
   for (++i; i < lines.size(); ++i) {
     std::string twoTheta;
     std::string intensity;
     if (!Field(lines[i], 4, intensity) || !Field(lines[i], 0, twoTheta)) {
       ++skipped;
+      text = text || Field(lines[i], 0, twoTheta);
       continue;
     }
+    ++rows;
     const double x = pellum::ParseDecimal(twoTheta);
     // An intensity as wide as its column (10000000.0, -1000000.0) gets one blank of its
     // own, or the row would read back as four fields.
@@ -117,7 +123,8 @@ bool ExpectedListing(const std::vector<std::string>& lines, const std::string& o
     expected += "0 0 0  " + Printf("%10f", pellum::CalibratedTwoTheta(c, x)) + column + "\n";
   }
   expected += "0 0 0\n";
-  return true;
+  noRows = rows == 0 && text;
+  return !noRows;
 }
 
 // What a profile converts to; false when it has no header line.
@@ -220,8 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected;
   std::uint64_t expectedSkipped = 0;
   const std::vector<std::string> lines = Lines(contents);
-  const bool valid = listing ? ExpectedListing(lines, output.string(), c, expected, expectedSkipped)
-                             : ExpectedProfile(lines, c, expected, expectedSkipped);
+  bool noRows = false;
+  const bool valid =
+      listing ? ExpectedListing(lines, output.string(), c, expected, expectedSkipped, noRows)
+              : ExpectedProfile(lines, c, expected, expectedSkipped);
 
   pellum::testing::MessageLog log;
   pellum::ConversionStats stats;
@@ -239,8 +248,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     names.push_back(output.filename().string());
   } else {
+    const std::string lineCount =
+        std::to_string(expectedSkipped) + (expectedSkipped == 1 ? " line" : " lines");
     const std::vector<Message> refused = {
-        {input.string(), "Invalid file format!", pellum::MessageKind::Error}};
+        noRows ? Message{input.string() + " (" + lineCount +
+                             " after the heading, none with the five fields of a peak)",
+                         "No row was converted!", pellum::MessageKind::Error}
+               : Message{input.string(), "Invalid file format!", pellum::MessageKind::Error}};
     if (result != 0 || log.messages != refused ||
         (earlier && ReadBytes(output) != kEarlierOutput)) {
       std::abort();

@@ -199,7 +199,7 @@ bool CollectReflections(const Crystal& crystal, double a, double c, bool hexagon
   const double hMax = std::floor(a / dMin);
   const double lMax = std::floor(c / dMin);
   if ((2.0 * hMax + 1.0) * (2.0 * hMax + 1.0) * (2.0 * lMax + 1.0) > kMostReflectionCandidates) {
-    error = "the cell is too large for the wavelength: too many lines below 100 degrees";
+    error = kTooManyLines;
     return false;
   }
   const int hm = static_cast<int>(hMax);
@@ -285,8 +285,8 @@ bool ComputeLines(const Standard& standard, double a, double c, double wavelengt
     lines.push_back(LineOf(crystal, std::span(found).subspan(first, end - first), wavelength));
     first = end;
   }
-  if (lines.empty()) {
-    error = "no line of " + std::string(standard.name) + " lies below 100 degrees two-theta";
+  if (lines.empty() || lines.size() > kMostReferenceLines) {
+    error = lines.empty() ? NoLineBelow100(standard.name) : std::string(kTooManyLines);
     return false;
   }
   ScaleToStrongest(lines);
@@ -294,6 +294,10 @@ bool ComputeLines(const Standard& standard, double a, double c, double wavelengt
 }
 
 }  // namespace
+
+std::string NoLineBelow100(std::string_view standardName) {
+  return "no line of " + std::string(standardName) + " lies below 100 degrees two-theta";
+}
 
 bool ComputeReferenceLines(const Standard& standard, double a, double c, double wavelength,
                            std::vector<ReferenceLine>& lines, std::string& error) {

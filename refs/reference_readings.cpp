@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calib/calibration_points.h"
+#include "calib/entry_validation.h"
 #include "calib/fixed_notation.h"
 #include "calib/parse_decimal.h"
 #include "calib/shortest_text.h"
@@ -11,20 +12,6 @@
 #include "ui/user_texts.h"
 
 namespace pellum {
-namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// One number and nothing else besides blanks, as an entry of the built-in table must be.
-bool HoldsOneNumber(std::string_view text, double& value) {
-  const std::size_t end = ParseDecimalPrefix(text, value);
-  return end != 0 &&
-         std::all_of(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), IsBlank);
-}
-
-}  // namespace
 
 std::string HklText(const ReferenceLine& line) {
   return std::to_string(line.h) + ' ' + std::to_string(line.k) + ' ' + std::to_string(line.l);
@@ -65,21 +52,23 @@ std::string ReferenceTitle(const CalibrationReference& reference) {
   return lines.empty() ? std::string() : lines[0] + ", " + lines[1];
 }
 
-std::string_view RefuseReferenceReadings(const std::vector<std::string>& texts,
-                                         const std::vector<double>& values) {
+std::string RefuseReferenceReadings(const Reference& reference,
+                                    const std::vector<std::string>& texts,
+                                    const std::vector<double>& values) {
   if (std::any_of(values.begin(), values.end(), [](double v) { return v >= 100.0; }))
-    return texts::kTooLarge;
-  for (const std::string& text : texts) {
-    double value = 0.0;
-    if (!HoldsOneNumber(text, value))
-      return texts::kNotANumber;
+    return std::string(texts::kTooLarge);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!HoldsOneNumber(texts[i])) {
+      const std::string hkl = i < reference.lines.size() ? HklText(reference.lines[i]) : "?";
+      return DescribeNotANumber(i + 1, hkl, texts[i]);
+    }
   }
   std::vector<double> read;
   for (double v : values) {
     if (v >= 0.0 && std::find(read.begin(), read.end(), v) == read.end())
       read.push_back(v);
   }
-  return read.size() == 1 ? texts::kTooFewReadings : std::string_view();
+  return read.size() == 1 ? std::string(texts::kTooFewReadings) : std::string();
 }
 
 std::string DescribeFarReferenceReadings(const Reference& reference,

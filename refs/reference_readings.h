@@ -30,17 +30,20 @@ std::string ReferenceTitle(const CalibrationReference& reference);
 //   lab6-660c with Cr K-alpha1  -> {"LaB6 SRM 660c", "Cr K-alpha1 (2.289726 Å)"}
 std::vector<std::string> ReferenceTitleLines(const CalibrationReference& reference);
 
-// Why the readings cannot be calibrated from, or empty when they can; texts are the readings
-// as typed (one per line, fewer when the last lines were not given) and values their
-// numbers (one per line, negative for a line not read). The built-in table's refusals, in
-// its order: "2 theta value must be below 100." (any value of 100 or more), "2 theta value
-// must be a number." (a text that is not one number, blanks aside), and "At least two
-// reflections with different 2 theta values are needed." (one distinct reading only; none
-// at all is the user leaving without a calibration).
-//   {"42.84", "abc"}          -> "2 theta value must be a number."
+// Why the readings of reference's lines cannot be calibrated from, or empty when they can;
+// texts are the readings as typed (one per line, fewer when the last lines were not given)
+// and values their numbers (one per line, negative for a line not read). The built-in
+// table's refusals, in its order: "2 theta value must be below 100." (any value of 100 or
+// more), "2 theta value must be a number: ..." naming the first text that is not one number,
+// blanks aside, by its place and its line, and "At least two reflections with different 2
+// theta values are needed." (one distinct reading only; none at all is the user leaving
+// without a calibration).
+//   {"42.84", "abc"}          -> 2 theta value must be a number: reading 2 (2 2 0), "abc", is
+//                                not a number.
 //   {"42.84", "42.84", "-1"}  -> "At least two reflections ..."
-std::string_view RefuseReferenceReadings(const std::vector<std::string>& texts,
-                                         const std::vector<double>& values);
+std::string RefuseReferenceReadings(const Reference& reference,
+                                    const std::vector<std::string>& texts,
+                                    const std::vector<double>& values);
 
 // "Readings more than 1 degree from the actual 2 theta of their reflection:" and one line
 // per far reading, "1 1 1: reading 44, actual 42.828, difference +1.172"; empty when none

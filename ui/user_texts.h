@@ -28,6 +28,11 @@ inline constexpr std::string_view kInvalidFormat = "Invalid file format!";
 inline constexpr std::string_view kCannotOpenOutput = "Cannot open an output file!";
 inline constexpr std::string_view kCannotWriteOutput = "Cannot write the output file!";
 inline constexpr std::string_view kCannotReadInput = "Cannot read the input file!";
+// A listing whose heading is followed by text but not one peak row; the text is the path and
+// "(3 lines after the heading, none with the five fields of a peak)".
+inline constexpr std::string_view kNoRowConverted = "No row was converted!";
+inline constexpr std::string_view kNoRowWhy =
+    " after the heading, none with the five fields of a peak)";
 inline constexpr std::string_view kCannotOpenFile = "Cannot open a file!";
 // Why an input is no file to read, or not one to convert, after its path in parentheses.
 inline constexpr std::string_view kNotListingOrProfile = "not a listing (.pid) or profile (.txt)";

@@ -54,9 +54,9 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
       messages.ShowMessage(PathSaying(path, WhyNotConverted(input)), texts::kCannotOpenFile,
                            MessageKind::Error);
       allConverted = false;
-    } else {
-      converted.push_back({path, input.outputPath, stamp});
+      continue;  // what a failed conversion counted is no output's, and its failure says why
     }
+    converted.push_back({path, input.outputPath, stamp});
     if (stats.skippedLines > 0)
       SayLines(err, path, stats.skippedLines,
                "skipped (empty, or fewer fields than a data line needs)");

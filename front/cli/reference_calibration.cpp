@@ -76,7 +76,8 @@ bool ObtainReferenceCalibration(const CliOptions& options, const Reference& refe
     values.push_back(ParseDecimal(text));
   values.resize(reference.lines.size(), -1.0);  // lines after the last reading: not read
   ConsoleMessages warnings(err, err);
-  if (const std::string_view refusal = RefuseReferenceReadings(texts, values); !refusal.empty()) {
+  if (const std::string refusal = RefuseReferenceReadings(reference, texts, values);
+      !refusal.empty()) {
     warnings.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
     return false;
   }

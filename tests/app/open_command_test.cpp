@@ -158,6 +158,19 @@ const std::vector<OpenCase>& OpenCases() {
         "message Cannot open a file!|<dir>/film.pid|error", "title Pellum - (untitled)"},
        "",
        true},
+      // Text after a heading that ended by chance ("this ..."), and not one row in it: the
+      // window says so and why, as pellum-cli does, and converts nothing.
+      {"ListingWithoutRowsSaysWhy",
+       "",
+       {kSix},
+       {{"notes.pid", "this is not a listing\nhello world\n"}},
+       {"notes.pid"},
+       {kNoneShown, "repaint", kFreshDialog,
+        "message No row was converted!|<dir>/notes.pid (1 line after the heading, none with the "
+        "five fields of a peak)|error",
+        "message Cannot open a file!|<dir>/notes.pid|error", "title Pellum - (untitled)"},
+       "",
+       true},
       {"UnknownExtensionIsNotConverted",
        "",
        {kSix},

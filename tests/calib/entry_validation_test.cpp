@@ -77,6 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{{"inf", "47.3"},
                        "2 theta value must be a number: reading 1 (1 1 1), "
                        "\"inf\", is not a number."},
+        // What was typed is shown as it is, but for control characters, which are escaped.
+        ValidationCase{{"28.4\xC2\xB0", "47.3"},
+                       "2 theta value must be a number: reading 1 (1 1 1), "
+                       "\"28.4\xC2\xB0\", is not a number."},
+        ValidationCase{{"28\x1b[2J\xC2\x9B\xFF", "47.3"},
+                       "2 theta value must be a number: reading 1 (1 1 1), "
+                       "\"28\\x1b[2J\\xc2\\x9b\\xff\", is not a number."},
         ValidationCase{{"0x1C", "47.3"},
                        "2 theta value must be a number: reading 1 (1 1 1), "
                        "\"0x1C\", is not a number."},

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <span>
 #include <sstream>
 #include <vector>
 
 #include "calib/accurate_hypot.h"
+#include "calib/calibration_points.h"
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
 #include "calib/calibration_summary.h"
@@ -269,6 +272,13 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
       {head + "rule best\n" + body, "the rule is none of chi-square, line, quadratic, significant"},
       {head + "rule line\nrule line\n" + body, "\"rule\" is given twice"},
       {head + body + std::string(kMaxRecordBytes, '#'), "longer than a calibration record can be"},
+      // The first line tolerates blanks as every other line does.
+      {"pellum-calibration 1 \nmodel quadratic\n" + body, ""},
+      {" pellum-calibration\t1\r\nmodel quadratic\n" + body, ""},
+      {"pellum-calibration 1 x\nmodel quadratic\n" + body, "not a Pellum calibration record"},
+      // A word read from the file is shown with its control bytes escaped.
+      {head + body + "\x1b]0;owned\x07 1\n", "unknown line \"\\x1b]0;owned\\x07\""},
+      {head + "\x1b[2J\x1b[2J 1\n" + body, "unknown line \"\\x1b[2J\\x1b[2J\""},
   };
   // Another reference: named before the points, whose hkl are its lines'.
   const std::string ref = "standard si-640e 5.431179\nwavelength 2.289726 cr\n";
@@ -306,6 +316,54 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
       EXPECT_EQ(error, c.error) << c.text.substr(0, 80);
     }
   }
+}
+
+// The longest record Pellum can write, one point per line of a reference with the most lines
+// and every field at its longest, reads back; a longer one is refused before anything is
+// written, and an earlier file stays as it was.
+TEST(CalibrationRecord, TheLongestRecordWrittenReadsBack) {
+  const double longest = -2.2250738585072014e-308;  // 24 characters, the longest a double has
+  CalibrationRecord record{false, {longest, longest, longest, longest}, true, {}, {}};
+  record.covariance.fill(longest);
+  record.rule = ModelRule::Significant;
+  const double positive = -longest;  // a cell and a wavelength are positive
+  record.reference = {"al2o3-676a", "", "", positive, positive, "cr", "", positive};
+  for (std::size_t i = 0; i < kMostReferenceLines; ++i) {
+    record.points.push_back({longest, longest, kPointSigma});
+    record.hkls.push_back("-999999 -999999 -999999");
+  }
+  std::ostringstream written;
+  WriteCalibrationRecord(record, written);
+  EXPECT_LE(written.str().size(), kMaxRecordBytes);
+  EXPECT_TRUE(written.str().find("\npoint -999999,-999999,-999999 -2.2250738585072014e-308 ") !=
+              std::string::npos);
+  // As an editor may have left it, every line ending in CR LF.
+  std::string crlf;
+  for (char c : written.str())
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_LE(crlf.size(), kMaxRecordBytes);
+  for (const std::string& text : {written.str(), crlf}) {
+    std::istringstream in(text);
+    CalibrationRecord back;
+    std::string error;
+    ASSERT_TRUE(ReadCalibrationRecord(in, back, error)) << error;
+    EXPECT_EQ(back.points.size(), kMostReferenceLines);
+    EXPECT_EQ(back.hkls.back(), "-999999 -999999 -999999");
+    EXPECT_EQ(back.points.back().x, longest);
+  }
+
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "pellum-longest-record.cal";
+  std::ofstream(path) << "earlier\n";
+  EXPECT_TRUE(WriteCalibrationRecordFile(path.string(), record));
+  // More points than the most lines a reference has, past the head's room too.
+  record.points.resize(kMostReferenceLines + kRecordHeadBytes / 32, record.points.back());
+  record.hkls.resize(record.points.size(), record.hkls.back());
+  std::ofstream(path) << "earlier\n";
+  EXPECT_FALSE(WriteCalibrationRecordFile(path.string(), record));
+  std::ifstream kept(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "earlier\n");
+  std::filesystem::remove(path);
 }
 
 // A record of another reference names it and each point's line, and reads back to the bit;

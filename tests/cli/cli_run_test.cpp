@@ -203,6 +203,19 @@ TEST_F(RunCalibrationTest, ConvertsEachFileAndGoesOnAfterAFailure) {
                             ": 1 line outside the calibrated range, converted by extrapolation\n");
   EXPECT_TRUE(fs::exists(dat));
 
+  // Text after a heading and not one row: refused with why, an earlier output kept, and what a
+  // failed conversion counted is not said.
+  Write("notes.pid", "this is not a listing\nhello world\n");
+  Write("notes.dat", "earlier\n");
+  const std::string notes = (folder_ / "notes.pid").string();
+  EXPECT_EQ(Run({"--two-theta", "28.45,47.31", notes}), kExitFileFailed);
+  EXPECT_EQ(err_.str(), "No row was converted!: " + notes +
+                            " (1 line after the heading, none with the five fields of a peak)\n"
+                            "Cannot open a file!: " +
+                            notes + "\n");
+  std::ifstream earlier(folder_ / "notes.dat", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(earlier)), {}), "earlier\n");
+
   // Each file that is not converted says why.
   Write("a.dat", "x\n");
   Write("noext", "x\n");
@@ -614,8 +627,17 @@ TEST_F(RunCalibrationTest, AnotherReferencesReadingsAreCheckedAsTheTables) {
        "degrees\n"},
       {{"--two-theta", "42.86,73.2,100", "--standard", "si-640e", "--radiation", "cr"},
        "Warning!: 2 theta value must be below 100.\n"},
+      // A reading that is not one number is named as the built-in table names it.
       {{"--two-theta", "42.86,7x,88.7", "--standard", "si-640e", "--radiation", "cr"},
-       "Warning!: 2 theta value must be a number.\n"},
+       "Warning!: 2 theta value must be a number: reading 2 (2 2 0), \"7x\", is not a number.\n"},
+      {{"--two-theta", "21.37,30.39,,43.51", "--standard", "lab6-660c"},
+       "Warning!: 2 theta value must be a number: reading 3 (1 1 1) is empty.\n"},
+      {{"--two-theta", "21.37,30.39", "--standard", "lab6-660c", "--lattice", "0"},
+       "pellum-cli: the cell edge \"0\" is not a positive number of angstrom: give the cell of "
+       "lab6-660c as A, such as 4.156826\n"},
+      {{"--two-theta", "21.37,30.39", "--standard", "lab6-660c", "--wavelength", "1e-300"},
+       "pellum-cli: the wavelength 1e-300 is too short: lab6-660c would have too many lines below "
+       "100 degrees for a film\n"},
       {{"--two-theta", "42.86,-1,-1", "--standard", "si-640e", "--radiation", "cr"}, "two"},
       {{"--two-theta", "42.86,37.32", "--standard", "si-640e", "--radiation", "cr"},
        "2 2 0: reading 37.32, actual 73.199, difference -35.879"},
@@ -918,6 +940,16 @@ TEST_F(RunCalibrationTest, AnEditedRecordIsRefusedAndNothingIsWritten) {
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
   };
   const std::string p111 = "point 111 28.45 28.442\n", p220 = "point 220 47.31 47.303\n";
+  // The same readings kept by the rule significant, which keeps the straight line.
+  ASSERT_EQ(Run({"--two-theta", "28.45,47.31,56.13,69.14,76.39,88.04", "--model", "significant",
+                 "--calibration-out", (folder_ / "line.cal").string()}),
+            kExitDone);
+  std::ifstream lineIn(folder_ / "line.cal", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(lineIn)), {});
+  const auto unruled = [&line] {
+    std::string text = line;
+    return text.erase(text.find("rule significant\n"), 17);
+  };
   const std::string cov =
       good.substr(good.find("covariance"), good.find("point") - good.find("covariance"));
   struct Case {
@@ -942,6 +974,14 @@ TEST_F(RunCalibrationTest, AnEditedRecordIsRefusedAndNothingIsWritten) {
       {edited(cov, "covariance -1 0 0 1 0 1\n"), "the covariance has a negative variance"},
       {edited(cov, "covariance 1 0 0 1 0 1\n"), "the covariance does not follow"},
       {edited(cov, ""), "the covariance does not follow"},
+      // A rule that would not choose the record's model, named or left out.
+      {edited("model quadratic\n", "model quadratic\nrule line\n"),
+       "the rule line chooses the straight line for its readings, not the quadratic"},
+      {edited("model quadratic\n", "model quadratic\nrule significant\n"),
+       "the rule significant chooses the straight line for its readings, not the quadratic"},
+      {unruled(),
+       "the rule chi-square (a record without a rule line) chooses the quadratic for its "
+       "readings, not the straight line"},
   };
   for (const Case& c : cases) {
     Write("film.cal", c.record);
@@ -1043,6 +1083,9 @@ TEST_F(RunCalibrationTest, AnotherReferenceIsKeptAndAppliedAsTheFit) {
         {edited("standard al2o3-676a ", "standard lab6-660a "), "give it as A in angstrom"},
         {edited(std::string("standard ").append(c.reference[1]), "standard si-640f"),
          "unknown standard si-640f"},
+        // A name read from the record cannot retitle or clear the terminal.
+        {edited(std::string("standard ").append(c.reference[1]), "standard \x1b]0;x\x07\x1b[2J"),
+         "unknown standard \\x1b]0;x\\x07\\x1b[2J: use si, "},
     };
     for (const auto& r : refusals) {
       if (r.record == record)
@@ -1079,6 +1122,29 @@ TEST(PellumCli, BinaryReportsUsageAndVersion) {
   EXPECT_EQ(std::system((cli + " --version > /dev/null").c_str()), 0);
   EXPECT_EQ(WEXITSTATUS(std::system((cli + " --bogus 2> /dev/null").c_str())), kExitRefused);
   EXPECT_EQ(WEXITSTATUS(std::system((cli + " 2> /dev/null").c_str())), kExitRefused);
+}
+
+// A conversion whose output cannot be completed (a file size limit, as a full disk) says so
+// and no more: its rows outside the calibrated range were converted into nothing.
+TEST(PellumCli, AFailedConversionCountsNothing) {
+  const fs::path folder = fs::temp_directory_path() / "pellum-cli-failed-count";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::string listing = "2-Theta d BG H I\n";
+  for (int i = 0; i < 2000; ++i)
+    listing += "95.0 2.976 1 1 500\n";
+  std::ofstream(folder / "film.pid") << listing;
+  const std::string command = "cd " + folder.string() + " && ulimit -f 8 && trap '' XFSZ && " +
+                              PELLUM_CLI_PATH +
+                              " --two-theta 28.45,47.31 --report fitdata.txt film.pid "
+                              "> /dev/null 2> err";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), kExitFileFailed);
+  std::ifstream err(folder / "err");
+  const std::string pid = (folder / "film.pid").string();
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(err)), {}),
+            "Cannot write the output file!: " + (folder / "film.dat").string() +
+                "\nCannot open a file!: " + pid + "\n");
+  fs::remove_all(folder);
 }
 #endif
 

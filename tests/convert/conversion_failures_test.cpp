@@ -117,6 +117,7 @@ struct FailureCase {
   bool outputIsFolder;
   const char* caption;
   bool captionShowsOutput;
+  std::string why = "";  // after the path in the message's text
 };
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
@@ -135,8 +136,9 @@ TEST_P(Failures, LeaveEarlierOutputsIntact) {
   }
   RecordingSink sink;
   EXPECT_EQ(ConvertInputFile(input, kShift, sink), 0);
-  EXPECT_EQ(sink.messages,
-            (Messages{{c.captionShowsOutput ? output : input, c.caption, MessageKind::Error}}));
+  EXPECT_EQ(
+      sink.messages,
+      (Messages{{(c.captionShowsOutput ? output : input) + c.why, c.caption, MessageKind::Error}}));
   EXPECT_EQ(ReadFile(c.outputIsFolder ? output + "/inside" : output), kEarlier);
   EXPECT_EQ(folder.Listing(), (std::vector<std::string>{std::min(c.inputName, c.outputName),
                                                         std::max(c.inputName, c.outputName)}));
@@ -159,7 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ListingFolderBeforeFormat", "", "film.pid", "film.dat", true,
                                   "Cannot open an output file!", true},
                       FailureCase{"ProfileFormatBeforeFolder", "", "film.txt", "film.pro", true,
-                                  "Invalid file format!", false}),
+                                  "Invalid file format!", false},
+                      // A header ended by chance ("this ...") and text but no row after it.
+                      FailureCase{"ListingWithoutRows", "this is not a listing\nhello world\n",
+                                  "film.pid", "film.dat", false, "No row was converted!", false,
+                                  " (1 line after the heading, none with the five fields of a "
+                                  "peak)"},
+                      FailureCase{"ListingOfShortLines", "2-Theta d BG H I\n30.0 2.9\n\n31.0\n",
+                                  "film.pid", "film.dat", false, "No row was converted!", false,
+                                  " (3 lines after the heading, none with the five fields of a "
+                                  "peak)"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(FileConversion, AProfileEmptiedBetweenThePassesIsInvalid) {

@@ -39,6 +39,9 @@ TEST_P(Listings, ConvertRowByRow) {
     EXPECT_EQ(stats.skippedLines, c.skipped);
   } else {
     EXPECT_EQ(out.str(), "/d/film.dat\n");
+    if (c.outcome == ConversionOutcome::NoRows) {
+      EXPECT_EQ(stats.skippedLines, c.skipped) << "the refusal says how many lines";
+    }
   }
 }
 
@@ -64,6 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"LowerCaseA", "abc\n30.0 2.976 1 1 500\n", kRow30},
         ListingCase{"UpperCaseANotInSet", "Alpha\n" + kHeading + "30.0 2.976 1 1 500\n", kRow30},
         ListingCase{"HeadingOnly", kHeading, ""},
+        // Blank lines after the heading are no text: a listing without peaks all the same.
+        ListingCase{"HeadingAndBlankLines", kHeading + "\n \t\n", "", 2},
+        // Text after the heading but not one row: nothing but the path line is written.
+        ListingCase{"TextWithoutRows", "this is not a listing\nhello world\n", "", 1,
+                    ConversionOutcome::NoRows},
+        ListingCase{"ShortLinesWithoutRows", kHeading + "30.0 2.976 1 1\n\n", "", 2,
+                    ConversionOutcome::NoRows},
         ListingCase{"RoundingAndWidth", kHeading + "30 d b h 2.46\n30 d b h 2.25\n1000 d b h 7\n",
                     "0 0 0   30.100000       2.5\n0 0 0   30.100000       2.2\n"
                     "0 0 0  1000.100000       7.0\n"},

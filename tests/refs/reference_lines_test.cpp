@@ -265,15 +265,48 @@ TEST(ReferenceChoice, RefusesWhatItCannotUse) {
       {{"si-640e", std::nullopt, std::nullopt, "-1.5"}, "positive"},
       {{"si-640e", std::nullopt, std::nullopt, "nan"}, "positive"},
       {{"si-640e", std::nullopt, std::nullopt, "1.5x"}, "positive"},
-      {{"si-640e", std::nullopt, std::nullopt, "20"}, "no line"},
-      {{"si-640e", std::nullopt, std::nullopt, "1e-300"}, "too large"},
-      {{"si-640e", "5.43,5.43", std::nullopt, {}}, "cubic"},
-      {{"si-640e", "", std::nullopt, {}}, "cubic"},
-      {{"si-640e", "inf", std::nullopt, {}}, "cubic"},
-      {{"si-640e", "1e6", std::nullopt, {}}, "too large"},
-      {{"al2o3-676a", "4.76", std::nullopt, {}}, "hexagonal"},
-      {{"al2o3-676a", "4.76,", std::nullopt, {}}, "hexagonal"},
+      // A cell or wavelength without usable lines: the value given is named.
+      {{"si-640e", std::nullopt, std::nullopt, "20"},
+       "the wavelength 20 is too long: si-640e has no line below 100 degrees"},
+      {{"si-640e", std::nullopt, std::nullopt, "1e-300"},
+       "the wavelength 1e-300 is too short: si-640e would have too many lines below 100 degrees "
+       "for a film"},
+      {{"si-640e", "1e6", std::nullopt, {}},
+       "the cell 1e6 is too large for Cu K-alpha1: si-640e would have too many lines below 100 "
+       "degrees for a film"},
+      {{"si-640e", "1e-300", "mo", {}},
+       "the cell 1e-300 is too small for Mo K-alpha1: si-640e has no line below 100 degrees"},
+      {{"si-640e", "1e6", std::nullopt, "1.5"},
+       "the cell 1e6 is too large for the wavelength 1.5: si-640e would have too many lines "
+       "below 100 degrees for a film"},
+      // Fewer candidates than the search allows, more lines than a reference may have.
+      {{"al2o3-676a", std::nullopt, std::nullopt, "0.2"},
+       "the wavelength 0.2 is too short: al2o3-676a would have too many lines below 100 degrees "
+       "for a film"},
+      {{"si-640e", "5.43,5.43", std::nullopt, {}},
+       "si-640e has a cubic cell: give it as A in angstrom"},
+      {{"al2o3-676a", "4.76", std::nullopt, {}},
+       "al2o3-676a has a hexagonal cell: give it as A,C in angstrom"},
       {{"al2o3-676a", "4.76,13,1", std::nullopt, {}}, "hexagonal"},
+      // An edge that is no positive number is named, whatever the shape asks.
+      {{"si-640e", "", std::nullopt, {}},
+       "the cell edge \"\" is not a positive number of angstrom: give the cell of si-640e as A, "
+       "such as 5.431179"},
+      {{"si-640e", "0", std::nullopt, {}}, "the cell edge \"0\" is not a positive number"},
+      {{"si-640e", "-1", std::nullopt, {}}, "the cell edge \"-1\" is not a positive number"},
+      {{"si-640e", "nan", std::nullopt, {}}, "the cell edge \"nan\" is not a positive number"},
+      {{"si-640e", "inf", std::nullopt, {}}, "the cell edge \"inf\" is not a positive number"},
+      {{"si-640e", "1e309", std::nullopt, {}}, "the cell edge \"1e309\" is not a positive number"},
+      {{"al2o3-676a", "4.76,", std::nullopt, {}},
+       "the cell edge \"\" is not a positive number of angstrom: give the cell of al2o3-676a as "
+       "A,C, such as 4.759091,12.991779"},
+      {{"al2o3-676a", "0,13", std::nullopt, {}}, "the cell edge \"0\" is not a positive number"},
+      // A name that is none is shown with its control bytes escaped.
+      {{"si\x1b[2J", std::nullopt, std::nullopt, {}},
+       "unknown standard si\\x1b[2J: use si, si-640c, si-640d, si-640e, lab6-660a, lab6-660c, "
+       "ceo2-674b, al2o3-676a"},
+      {{"si-640e", std::nullopt, "\x1b]0;x\x07", {}},
+       "unknown radiation \\x1b]0;x\\x07: use cr, fe, co, cu, mo, ag, or a wavelength"},
   };
   for (const Case& c : cases) {
     const std::string error = Refusal(c.request);
