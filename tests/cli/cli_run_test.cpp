@@ -1,5 +1,6 @@
 #include "front/cli/cli_run.h"
 #include "front/cli/chart_output.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,15 @@ namespace fs = std::filesystem;
 class RunCalibrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pellum-cli-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    // A folder of its own on every run, so that two builds' suites running at once (or a
+    // folder left by an interrupted run) never share the test's files.
+    std::string pattern =
+        (fs::temp_directory_path() /
+         ("pellum-cli-" +
+          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-XXXXXX"))
+            .string();
+    ASSERT_TRUE(testing::MakeTemporaryFolder(pattern));
+    folder_ = pattern;
   }
   void TearDown() override { fs::remove_all(folder_); }
 
