@@ -10,6 +10,7 @@
 #include <random>
 #include <span>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "calib/accurate_hypot.h"
@@ -361,9 +362,13 @@ TEST(CalibrationRecord, TheLongestRecordWrittenReadsBack) {
   record.hkls.resize(record.points.size(), record.hkls.back());
   std::ofstream(path) << "earlier\n";
   EXPECT_FALSE(WriteCalibrationRecordFile(path.string(), record));
-  std::ifstream kept(path);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "earlier\n");
-  std::filesystem::remove(path);
+  {
+    // Closed before the removal: Windows refuses to remove a file still open.
+    std::ifstream kept(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "earlier\n");
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
 }
 
 // A record of another reference names it and each point's line, and reads back to the bit;
