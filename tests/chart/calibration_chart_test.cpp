@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/reference_label.h"
+#include "tests/chart/corundum_readings.h"
 #include "tests/chart/recording_canvas.h"
 
 namespace pellum {
@@ -403,8 +404,8 @@ const std::vector<ReferenceMark> kLab6Copper = {
     {21.358274, 62.3}, {30.385400, 100.0}, {37.442499, 42.2}, {43.507423, 21.2}, {48.958426, 47.7},
     {53.989906, 25.2}, {63.219716, 9.3},   {67.549094, 26.2}, {71.747035, 18.6}, {75.845689, 11.7},
     {79.871551, 2.1},  {83.847402, 7.6},   {87.793674, 16.0}, {95.673486, 2.7},  {99.644703, 13.9}};
-// Corundum SRM 676a for Cu K-alpha1: thirty lines, some a fraction of a degree apart; and
-// its lines of 4 % or more below 90 degrees read 0.012 high, as a film of it gives them.
+// Corundum SRM 676a for Cu K-alpha1: thirty lines, some a fraction of a degree apart (its
+// readings: testing::kCorundumRead).
 const std::vector<ReferenceMark> kCorundumCopper = {
     {25.575756, 61.8}, {35.150266, 96.7}, {37.775579, 44.8},  {41.678394, 0.5},  {43.352969, 99.3},
     {46.177111, 1.5},  {52.550559, 50.1}, {57.499623, 100.0}, {59.738973, 2.6},  {61.128449, 3.3},
@@ -412,12 +413,6 @@ const std::vector<ReferenceMark> kCorundumCopper = {
     {76.876393, 17.8}, {77.237137, 9.5},  {80.418007, 0.8},   {80.696465, 7.0},  {83.215375, 0.8},
     {84.353709, 5.7},  {85.137053, 0.3},  {86.348935, 4.2},   {86.503019, 3.0},  {88.999063, 8.5},
     {90.713010, 2.0},  {91.185555, 10.1}, {94.816690, 0.2},   {95.246818, 20.3}, {98.389622, 2.7}};
-const std::vector<CalibrationPoint> kCorundumRead = {
-    {25.588, 25.575756, 1e-4}, {35.162, 35.150266, 1e-4}, {37.788, 37.775579, 1e-4},
-    {43.365, 43.352969, 1e-4}, {52.563, 52.550559, 1e-4}, {57.512, 57.499623, 1e-4},
-    {61.316, 61.303913, 1e-4}, {66.529, 66.516979, 1e-4}, {68.219, 68.207362, 1e-4},
-    {76.888, 76.876393, 1e-4}, {77.249, 77.237137, 1e-4}, {80.708, 80.696465, 1e-4},
-    {84.366, 84.353709, 1e-4}, {86.361, 86.348935, 1e-4}, {89.011, 88.999063, 1e-4}};
 
 // The reference labels drawn: the texts at x = -12, in drawing order.
 std::vector<Op> ReferenceLabelsDrawn(const RecordingCanvas& canvas) {
@@ -542,7 +537,7 @@ TEST(CalibrationChart, ThinnedLabelsNeverTouchNorLeaveTheArea) {
     std::size_t labels;  // drawn where the room allows: one for lines of one integer part
   } references[] = {{"LaB6", kLab6Copper, read, 15},
                     {"Si, Cr", kSiliconChromium, read, 3},
-                    {"corundum", kCorundumCopper, kCorundumRead, 27},
+                    {"corundum", kCorundumCopper, testing::kCorundumRead, 27},
                     {"silicon", builtIn, six, 6}};
   const struct {
     int width, height;

@@ -1,6 +1,7 @@
 // The correction chart through the recording canvas: its elements, and its texts inside the
 // client area at every size.
 #include "chart/correction_chart.h"
+#include "tests/chart/corundum_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -176,15 +177,6 @@ TEST(CorrectionChart, ResidualLinesEndOnTheCurve) {
   EXPECT_EQ(residuals, kFilm.size());
 }
 
-// Corundum's lines of 4 % or more below 90 degrees, read to three decimals: some a fraction
-// of a degree apart.
-const std::vector<CalibrationPoint> kCorundum = {
-    {25.588, 25.575756, 1e-4}, {35.162, 35.150266, 1e-4}, {37.788, 37.775579, 1e-4},
-    {43.365, 43.352969, 1e-4}, {52.563, 52.550559, 1e-4}, {57.512, 57.499623, 1e-4},
-    {61.316, 61.303913, 1e-4}, {66.529, 66.516979, 1e-4}, {68.219, 68.207362, 1e-4},
-    {76.888, 76.876393, 1e-4}, {77.249, 77.237137, 1e-4}, {80.708, 80.696465, 1e-4},
-    {84.366, 84.353709, 1e-4}, {86.361, 86.348935, 1e-4}, {89.011, 88.999063, 1e-4}};
-
 // Texts whose boxes overlap another text's or a circle other than their reading's own (the
 // circle below a label), in the chart's pixels.
 std::vector<std::string> HiddenOrCrowded(const RecordingCanvas& canvas) {
@@ -241,7 +233,7 @@ TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
                                            "1 1 6", "0 1 8", "2 1 4", "3 0 0", "1 0 10",
                                            "1 1 9", "2 2 0", "2 2 3", "3 1 2", "0 2 10"};
     Painted corundum;
-    Paint(corundum, kCorundum, width, height, 0, hkls);
+    Paint(corundum, testing::kCorundumRead, width, height, 0, hkls);
     EXPECT_EQ(HiddenOrCrowded(corundum.canvas), std::vector<std::string>{})
         << width << "x" << height;
     Painted p;
