@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1)
     return -1;
   const int which = data[0] & 3;
-  pellum::SiliconFinderOptions options;
+  pellum::FinderOptions options;
   const int lines = (data[0] >> 2) & 3;
   options.radiationLines = lines == 1   ? pellum::RadiationLines::KAlpha1
                            : lines == 2 ? pellum::RadiationLines::KAlpha12

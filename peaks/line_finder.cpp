@@ -42,7 +42,7 @@ std::vector<bool> Searched(const LineSet& set) {
 }
 
 LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
-                       const SiliconFinderOptions& o) {
+                       const FinderOptions& o) {
   const std::size_t n = set.lines.size();
   const std::vector<bool> searched = Searched(set);
   std::vector<double> references(n);
@@ -99,7 +99,7 @@ LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
   if (search.Refused()) {
     for (ReflectionSearch& r : search.lines) {
       if (r.Found())
-        r.verdict = PeakVerdict::NotSilicon;
+        r.verdict = PeakVerdict::NotTheReference;
     }
   }
   return search;
@@ -112,8 +112,8 @@ int LineSearch::FoundCount() const {
                                         [](const ReflectionSearch& r) { return r.Found(); }));
 }
 
-std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const SiliconFinderOptions& options) {
-  const SiliconFinderOptions o = Bounded(options);
+std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const FinderOptions& options) {
+  const FinderOptions o = Bounded(options);
   const double reach = o.maxOffset + o.window + 2.0 * o.maxFwhm;
   std::vector<TwoThetaSpan> spans;
   for (const FinderLine& line : set.lines)
@@ -124,11 +124,11 @@ std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const SiliconFinderOpti
 }
 
 LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineSet& set,
-                              const SiliconFinderOptions& options) {
+                              const FinderOptions& options) {
   // Intensities of one size, whatever the profile's unit; heights are given back in it.
   const double intensityScale = IntensityScale(profile);
   const std::vector<ProfilePoint> points = ScaledIntensities(profile, intensityScale);
-  SiliconFinderOptions o = Bounded(options);
+  FinderOptions o = Bounded(options);
   o.kAlpha2Ratio = set.kAlpha2Ratio;
   const bool doublets = set.kAlpha2Ratio > 0.0;
   if (!doublets)
@@ -160,9 +160,8 @@ LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineS
   return search;
 }
 
-bool FindLinesInProfile(const std::string& path, const LineSet& set,
-                        const SiliconFinderOptions& options, LineSearch& search,
-                        MessageSink& messages) {
+bool FindLinesInProfile(const std::string& path, const LineSet& set, const FinderOptions& options,
+                        LineSearch& search, MessageSink& messages) {
   std::vector<ProfilePoint> points;
   if (!ReadProfileFile(path, LinesReach(set, options), points, messages))
     return false;
@@ -185,7 +184,7 @@ std::string TwoThetaListText(const LineSearch& search) {
 }
 
 std::string RefusalText(const LineSearch& search, const LineSet& set) {
-  const SiliconSetCheck& check = search.check;
+  const SetCheck& check = search.check;
   std::string text;
   switch (check.refusal) {
     case SetRefusal::None:

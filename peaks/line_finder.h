@@ -38,8 +38,8 @@ struct LineSet {
 struct LineSearch {
   std::vector<ReflectionSearch> lines;
   FilmOffset offset;
-  SiliconSetCheck check;  // why the set found was refused, if it was; strongest indexes lines
-  bool kAlpha2 = false;   // each line was fitted as a K-alpha doublet
+  SetCheck check;        // why the set found was refused, if it was; strongest indexes lines
+  bool kAlpha2 = false;  // each line was fitted as a K-alpha doublet
 
   int FoundCount() const;
   bool Refused() const { return check.refusal != SetRefusal::None; }
@@ -51,25 +51,24 @@ inline constexpr std::size_t kMostSearchedLines = 100;
 
 // The stretches of two-theta the finder reads: each line's reach, its window and the
 // widest peak's flanks, and the same about each look-alike line.
-std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const SiliconFinderOptions& options = {});
+std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const FinderOptions& options = {});
 
 // Finds the set's lines among points sorted by two-theta, as FindSiliconReflections finds
 // silicon's: the common offset from the candidates of the lines of 10 per cent or more,
 // a window per line, the checks across them, a line found at 100 degrees or beyond (no
 // reading) left AtProfileEdge, lines far stronger than the reference makes them dropped
-// (UnlikeSilicon), and last the set's checks (CheckLineSet); when the set is
-// refused every line found becomes NotSilicon. options.kAlpha2Ratio is taken from set.
+// (UnlikeReference), and last the set's checks (CheckLineSet); when the set is
+// refused every line found becomes NotTheReference. options.kAlpha2Ratio is taken from set.
 //
 //   LaB6 SRM 660c for Cu K-alpha1, every line 0.2 degree above its place
 //   -> each line of 3 % or more Found within 0.005 degree, offset.shift 0.2
 LineSearch FindReferenceLines(std::span<const ProfilePoint> points, const LineSet& set,
-                              const SiliconFinderOptions& options = {});
+                              const FinderOptions& options = {});
 
 // Reads the profile at path over LinesReach and finds the lines in it; false, with the path
 // shown, when it cannot be read whole, as FindSiliconInProfile.
-bool FindLinesInProfile(const std::string& path, const LineSet& set,
-                        const SiliconFinderOptions& options, LineSearch& search,
-                        MessageSink& messages);
+bool FindLinesInProfile(const std::string& path, const LineSet& set, const FinderOptions& options,
+                        LineSearch& search, MessageSink& messages);
 
 // "1 1 1", or "1 0 10": a line's hkl as the residual lines show it.
 std::string LineHklText(const FinderLine& line);

@@ -17,7 +17,7 @@ double Area(const ReflectionSearch& r) {
 // lacks it.
 bool Seen(const ReflectionSearch& r) {
   return r.verdict == PeakVerdict::Found || r.verdict == PeakVerdict::Shared ||
-         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeSilicon;
+         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeReference;
 }
 
 // Whether a look-alike line at t stands clear of every line of the reference: a peak there
@@ -45,14 +45,14 @@ void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const Find
   }
   for (std::size_t j = 0; j < found.size(); ++j) {
     if (unlike[j])
-      found[j].verdict = PeakVerdict::UnlikeSilicon;
+      found[j].verdict = PeakVerdict::UnlikeReference;
   }
 }
 
-SiliconSetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
-                             std::span<const ProfilePoint> points,
-                             std::span<const double> predicted, const SiliconFinderOptions& o) {
-  SiliconSetCheck check;
+SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
+                      std::span<const ProfilePoint> points, std::span<const double> predicted,
+                      const FinderOptions& o) {
+  SetCheck check;
   std::vector<bool> covered(found.size(), false);
   double strongestCovered = 0.0;
   double strongestArea = 0.0;

@@ -22,8 +22,8 @@ inline constexpr std::size_t kMostLookAlikeLines = 20;
 // reference makes it beside a found line: more than twice one that should be at least twice
 // as strong, or stronger than one that should be at least ten times as strong.
 //
-//   LaB6 2 1 0 (42) of area 900 beside 1 1 0 (100) of area 100 -> 2 1 0 UnlikeSilicon
-//   corundum 0 0 6 (1) of area 60 beside 1 0 4 (100) of area 100 -> 0 0 6 UnlikeSilicon
+//   LaB6 2 1 0 (42) of area 900 beside 1 1 0 (100) of area 100 -> 2 1 0 UnlikeReference
+//   corundum 0 0 6 (1) of area 60 beside 1 0 4 (100) of area 100 -> 0 0 6 UnlikeReference
 void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const FinderLine> lines);
 
 // The checks of a set of two or more found, in this order:
@@ -39,9 +39,8 @@ void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const Find
 //   counts), or fewer than half of them found (spoiled ones do not count here: a set whose
 //   strong lines are all spoiled is most likely another phase's): StrongLinesMissing.
 // predicted is where the film's offset puts each line.
-SiliconSetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
-                             std::span<const ProfilePoint> points,
-                             std::span<const double> predicted,
-                             const SiliconFinderOptions& options);
+SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
+                      std::span<const ProfilePoint> points, std::span<const double> predicted,
+                      const FinderOptions& options);
 
 }  // namespace pellum

@@ -15,17 +15,17 @@ constexpr std::size_t kProbes = 3;
 }  // namespace
 
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, const SiliconSearch& single,
-                  const SiliconFinderOptions& options) {
+                  const FinderOptions& options) {
   return ShowsKAlpha2(points, std::span<const ReflectionSearch>(single.reflections), options,
                       kProbes, false);
 }
 
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const ReflectionSearch> single,
-                  const SiliconFinderOptions& options, std::size_t probes, bool byMedian) {
+                  const FinderOptions& options, std::size_t probes, bool byMedian) {
   // The clearest three tell it: the doublet fits cost more than the search's own.
   std::vector<const ReflectionSearch*> fitted;
   for (const ReflectionSearch& r : single) {
-    if ((r.Found() || r.verdict == PeakVerdict::NotSilicon) && r.fit.residualRms > 0.0) {
+    if ((r.Found() || r.verdict == PeakVerdict::NotTheReference) && r.fit.residualRms > 0.0) {
       fitted.push_back(&r);
     }
   }

@@ -14,7 +14,7 @@
 namespace pellum {
 namespace {
 
-SiliconSearch SearchScaled(std::span<const ProfilePoint> points, const SiliconFinderOptions& o);
+SiliconSearch SearchScaled(std::span<const ProfilePoint> points, const FinderOptions& o);
 
 }  // namespace
 
@@ -23,8 +23,8 @@ int SiliconSearch::FoundCount() const {
                                         [](const ReflectionSearch& r) { return r.Found(); }));
 }
 
-std::vector<TwoThetaSpan> SiliconReach(const SiliconFinderOptions& options) {
-  const SiliconFinderOptions o = Bounded(options);
+std::vector<TwoThetaSpan> SiliconReach(const FinderOptions& options) {
+  const FinderOptions o = Bounded(options);
   const double reach = o.maxOffset + o.window + 2.0 * o.maxFwhm;
   std::vector<TwoThetaSpan> spans;
   for (const ReferenceReflection& reflection : ReferenceTable) {
@@ -39,11 +39,11 @@ std::vector<TwoThetaSpan> SiliconReach(const SiliconFinderOptions& options) {
 }
 
 SiliconSearch FindSiliconReflections(std::span<const ProfilePoint> profile,
-                                     const SiliconFinderOptions& options) {
+                                     const FinderOptions& options) {
   // Intensities of one size, whatever the profile's unit; heights are given back in it.
   const double intensityScale = IntensityScale(profile);
   const std::vector<ProfilePoint> points = ScaledIntensities(profile, intensityScale);
-  SiliconFinderOptions o = Bounded(options);
+  FinderOptions o = Bounded(options);
   SiliconSearch search;
   if (o.radiationLines != RadiationLines::Auto) {
     search = SearchScaled(points, o);
@@ -73,7 +73,7 @@ SiliconSearch FindSiliconReflections(std::span<const ProfilePoint> profile,
 
 namespace {
 
-SiliconSearch SearchScaled(std::span<const ProfilePoint> points, const SiliconFinderOptions& o) {
+SiliconSearch SearchScaled(std::span<const ProfilePoint> points, const FinderOptions& o) {
   std::array<double, ReferenceTable.size()> references{};
   std::vector<Zone> zones;
   std::vector<std::vector<PeakCandidate>> offsetCandidates;
@@ -124,7 +124,7 @@ SiliconSearch SearchScaled(std::span<const ProfilePoint> points, const SiliconFi
   if (search.Refused()) {
     for (ReflectionSearch& r : search.reflections) {
       if (r.Found()) {
-        r.verdict = PeakVerdict::NotSilicon;
+        r.verdict = PeakVerdict::NotTheReference;
       }
     }
   }
@@ -133,7 +133,7 @@ SiliconSearch SearchScaled(std::span<const ProfilePoint> points, const SiliconFi
 
 }  // namespace
 
-bool FindSiliconInProfile(const std::string& path, const SiliconFinderOptions& options,
+bool FindSiliconInProfile(const std::string& path, const FinderOptions& options,
                           SiliconSearch& search, MessageSink& messages) {
   std::vector<ProfilePoint> points;
   if (!ReadProfileFile(path, SiliconReach(options), points, messages))

@@ -18,7 +18,7 @@ namespace pellum {
 enum class RadiationLines { Auto, KAlpha1, KAlpha12 };
 
 // How the six silicon reflections are looked for in a profile; all in degrees two-theta.
-struct SiliconFinderOptions {
+struct FinderOptions {
   // With Auto the profile is searched both ways, and the K-alpha doublet is taken when it
   // fits the reflections found better than single peaks do.
   RadiationLines radiationLines = RadiationLines::Auto;
@@ -52,8 +52,8 @@ enum class PeakVerdict {
   AtProfileEdge,     // the profile ends, or has a gap, within a width of its centre
   Shared,            // another reflection took this peak, and it lies nearer to that one
   OffTheLine,        // the other reflections put this one elsewhere
-  UnlikeSilicon,     // far stronger than silicon makes it beside the others: a sample line
-  NotSilicon,        // a peak, but the set it belongs to is not silicon's (SetRefusal)
+  UnlikeReference,   // far stronger than silicon makes it beside the others: a sample line
+  NotTheReference,   // a peak, but the set it belongs to is not silicon's (SetRefusal)
 };
 
 // Why the set of reflections found may not calibrate the film, though two or more were
@@ -70,7 +70,7 @@ enum class SetRefusal {
 };
 
 // The verdict on the set found, and what it rests on.
-struct SiliconSetCheck {
+struct SetCheck {
   SetRefusal refusal = SetRefusal::None;
   double scale = 0.0;         // the least-squares scale through the found positions
   int covered = 0;            // how many of the six the profile covers
@@ -103,7 +103,7 @@ struct ReflectionSearch {
 struct SiliconSearch {
   std::array<ReflectionSearch, 6> reflections;  // in the reference table's order
   FilmOffset offset;                            // the common offset the windows follow
-  SiliconSetCheck check;                        // why the set found was refused, if it was
+  SetCheck check;                               // why the set found was refused, if it was
   bool kAlpha2 = false;  // each reflection was fitted as a K-alpha doublet (KAlpha12)
 
   int FoundCount() const;
@@ -113,7 +113,7 @@ struct SiliconSearch {
 // The stretches of two-theta the finder reads: each reflection's reach, its window and
 // the widest peak's flanks; and the same about 2 0 0, 2 2 2 and 4 2 0 of silicon's cell,
 // where a fluorite-type phase shows lines that silicon has not.
-std::vector<TwoThetaSpan> SiliconReach(const SiliconFinderOptions& options = {});
+std::vector<TwoThetaSpan> SiliconReach(const FinderOptions& options = {});
 
 // Finds the six reflections among points sorted by two-theta (as ReadProfilePoints gives
 // them): the common offset first, from the candidates within maxOffset of every
@@ -122,18 +122,18 @@ std::vector<TwoThetaSpan> SiliconReach(const SiliconFinderOptions& options = {})
 // the profile's edges; last, two reflections never keep one peak, and one whose width or
 // place does not agree with the others is dropped, and so is one far stronger than
 // silicon makes it. Last, the set must be silicon's (CheckSiliconSet); when it is not,
-// check says why and every reflection found becomes NotSilicon.
+// check says why and every reflection found becomes NotTheReference.
 //
 //   a profile with the six peaks 0.3 degree above the reference positions
 //   -> six Found, each position within a small fraction of the step, offset.shift 0.3
 SiliconSearch FindSiliconReflections(std::span<const ProfilePoint> points,
-                                     const SiliconFinderOptions& options = {});
+                                     const FinderOptions& options = {});
 
 // Reads the profile at path (ReadProfilePoints over SiliconReach) and finds the
 // reflections in it. False, with the path shown under "Cannot open a file!",
 // "Invalid file format!" (no line at all) or "Cannot read the input file!", when the
 // profile cannot be read whole; search is then left as it was.
-bool FindSiliconInProfile(const std::string& path, const SiliconFinderOptions& options,
+bool FindSiliconInProfile(const std::string& path, const FinderOptions& options,
                           SiliconSearch& search, MessageSink& messages);
 
 }  // namespace pellum

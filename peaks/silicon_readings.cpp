@@ -50,7 +50,7 @@ std::string TwoThetaListText(const SiliconSearch& search) {
 }
 
 std::string RefusalText(const SiliconSearch& search) {
-  const SiliconSetCheck& check = search.check;
+  const SetCheck& check = search.check;
   std::string text;
   switch (check.refusal) {
     case SetRefusal::None:

@@ -91,7 +91,7 @@ SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
 }
 
 bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolerance, double width,
-                  double step, double strongestArea, const SiliconFinderOptions& o) {
+                  double step, double strongestArea, const FinderOptions& o) {
   const std::span<const ProfilePoint> zone =
       Within(points, at - o.window - 2.0 * o.maxFwhm, at + o.window + 2.0 * o.maxFwhm);
   const double noise = NoiseLevel(zone);
@@ -145,16 +145,15 @@ void DropUnlikeSilicon(std::span<ReflectionSearch, 6> reflections) {
   }
   for (std::size_t j = 0; j < reflections.size(); ++j) {
     if (unlike[j]) {
-      reflections[j].verdict = PeakVerdict::UnlikeSilicon;
+      reflections[j].verdict = PeakVerdict::UnlikeReference;
     }
   }
 }
 
-SiliconSetCheck CheckSiliconSet(std::span<const ReflectionSearch, 6> reflections,
-                                std::span<const ProfilePoint> points,
-                                std::span<const double, 6> predicted,
-                                const SiliconFinderOptions& o) {
-  SiliconSetCheck check;
+SetCheck CheckSiliconSet(std::span<const ReflectionSearch, 6> reflections,
+                         std::span<const ProfilePoint> points, std::span<const double, 6> predicted,
+                         const FinderOptions& o) {
+  SetCheck check;
   int found = 0;
   double strongestArea = 0.0;
   for (std::size_t k = 0; k < reflections.size(); ++k) {
@@ -174,7 +173,7 @@ SiliconSetCheck CheckSiliconSet(std::span<const ReflectionSearch, 6> reflections
   const PeakVerdict strongest = reflections[check.strongest].verdict;
   check.strongestFound = check.covered == 0 || strongest == PeakVerdict::Found ||
                          strongest == PeakVerdict::Shared || strongest == PeakVerdict::OffTheLine ||
-                         strongest == PeakVerdict::UnlikeSilicon;
+                         strongest == PeakVerdict::UnlikeReference;
   const SetMeasures m = MeasureSet(reflections, points, o.maxScale);
   check.scale = m.line.scale;
   if (m.otherPhaseScale) {

@@ -32,9 +32,9 @@ double FluoriteExtraTwoTheta(std::size_t index);
 
 // A found reflection more than twice as strong (height times width) as the strongest
 // found of those silicon makes at least twice as strong holds a sample line:
-// UnlikeSilicon. Silicon's own profile, and one of equal heights, keep all six.
+// UnlikeReference. Silicon's own profile, and one of equal heights, keep all six.
 //
-//   4 0 0 of area 900 beside 1 1 1 of 100, 2 2 0 of 60 -> 4 0 0 UnlikeSilicon
+//   4 0 0 of area 900 beside 1 1 1 of 100, 2 2 0 of 60 -> 4 0 0 UnlikeReference
 void DropUnlikeSilicon(std::span<ReflectionSearch, 6> reflections);
 
 // The checks of a set of two or more found, in this order:
@@ -84,11 +84,10 @@ SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
 // Whether a clear peak (minSnr), at least a fifth of strongestArea (height times width),
 // stands within tolerance of at: fitted from width, K-alpha doublets as options say.
 bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolerance, double width,
-                  double step, double strongestArea, const SiliconFinderOptions& options);
+                  double step, double strongestArea, const FinderOptions& options);
 
-SiliconSetCheck CheckSiliconSet(std::span<const ReflectionSearch, 6> reflections,
-                                std::span<const ProfilePoint> points,
-                                std::span<const double, 6> predicted,
-                                const SiliconFinderOptions& options);
+SetCheck CheckSiliconSet(std::span<const ReflectionSearch, 6> reflections,
+                         std::span<const ProfilePoint> points, std::span<const double, 6> predicted,
+                         const FinderOptions& options);
 
 }  // namespace pellum

@@ -93,7 +93,7 @@ void DrawPanel(std::string& svg, std::span<const ProfilePoint> points, const Ref
   svg += "\"/>\n";
 
   std::string heading = "Si " + std::string(ReferenceTable[k].hkl) + ": ";
-  const bool refused = r.verdict == PeakVerdict::NotSilicon;
+  const bool refused = r.verdict == PeakVerdict::NotTheReference;
   if (r.Found() || refused) {
     // Found in red; a line of a set refused as not silicon's in orange, dashed.
     const std::string colour = refused ? "#e67e22" : "#c0392b";

@@ -33,7 +33,7 @@ bool Search(const std::string& profile, const CliOptions& options, const Referen
     return false;
   ConsoleMessages messages(out, err);
   LineSearch search;
-  if (!FindLinesInProfile(profile, set, FinderOptions(options), search, messages))
+  if (!FindLinesInProfile(profile, set, FinderOptionsOf(options), search, messages))
     return false;
   PrintLineSearch(search, set, out);
   const std::string material = reference.material;

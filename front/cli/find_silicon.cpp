@@ -28,7 +28,7 @@ std::string CompactHkl(std::string_view hkl) {
 bool Search(const std::string& profile, const CliOptions& options, std::ostream& out,
             std::ostream& err, SiliconSearch& search, bool spacedHkl = false) {
   ConsoleMessages messages(out, err);
-  if (!FindSiliconInProfile(profile, FinderOptions(options), search, messages)) {
+  if (!FindSiliconInProfile(profile, FinderOptionsOf(options), search, messages)) {
     return false;
   }
   PrintSiliconSearch(search, out, spacedHkl);
@@ -46,8 +46,8 @@ bool Search(const std::string& profile, const CliOptions& options, std::ostream&
 
 }  // namespace
 
-SiliconFinderOptions FinderOptions(const CliOptions& o) {
-  SiliconFinderOptions finder;
+FinderOptions FinderOptionsOf(const CliOptions& o) {
+  FinderOptions finder;
   if (o.maxScalePercent) {
     finder.maxScale = *o.maxScalePercent / 100.0;
   }

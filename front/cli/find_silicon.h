@@ -18,7 +18,7 @@ namespace pellum::cli {
 void PrintSiliconSearch(const SiliconSearch& search, std::ostream& out, bool spacedHkl = false);
 
 // The finder's options as --max-scale and --radiation-lines set them.
-SiliconFinderOptions FinderOptions(const CliOptions& options);
+FinderOptions FinderOptionsOf(const CliOptions& options);
 
 // The height with one decimal, as counts are read; a profile in other units (1e-160 or
 // 1e150 per count) gets six significant digits instead: "3.13934e+153".

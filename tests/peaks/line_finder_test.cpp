@@ -262,7 +262,7 @@ TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
     const std::vector<FinderLine> lines = {{1, 1, 0, 30.0, c.strongIntensity},
                                            {2, 1, 0, 40.0, c.weakIntensity}};
     DropUnlikeReference(found, lines);
-    EXPECT_EQ(found[1].verdict == PeakVerdict::UnlikeSilicon, c.dropped)
+    EXPECT_EQ(found[1].verdict == PeakVerdict::UnlikeReference, c.dropped)
         << c.weakArea << " of intensity " << c.weakIntensity;
     EXPECT_TRUE(found[0].Found());
   }

@@ -165,7 +165,7 @@ TEST(ReflectionChecks, OneFarStrongerThanSiliconMakesItIsDropped) {
     DropUnlikeSilicon(six);
     std::string verdicts = Verdicts(six);
     for (std::size_t k = 0; k < 6; ++k) {
-      if (six[k].verdict == PeakVerdict::UnlikeSilicon) {
+      if (six[k].verdict == PeakVerdict::UnlikeReference) {
         verdicts[k] = 'x';
       } else if (!six[k].Found()) {
         verdicts[k] = '-';

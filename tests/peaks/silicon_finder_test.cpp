@@ -478,7 +478,7 @@ TEST(SiliconFinder, KAlphaDoublets) {
   // Told which lines the profile shows, the finder takes them so.
   SyntheticProfile p = Film(0.01, 0.1, 2000);
   p.kAlpha2 = true;
-  SiliconFinderOptions options;
+  FinderOptions options;
   options.radiationLines = RadiationLines::KAlpha12;
   EXPECT_TRUE(FindSiliconReflections(MakeProfile(p), options).kAlpha2);
   options.radiationLines = RadiationLines::KAlpha1;
