@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "peaks/silicon_finder.h"
+#include "peaks/finder_types.h"
 
 namespace pellum {
 

@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "peaks/finder_types.h"
 #include "peaks/peak_candidates.h"
-#include "peaks/silicon_finder.h"
 
 namespace pellum {
 

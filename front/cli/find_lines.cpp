@@ -5,6 +5,7 @@
 #include "front/cli/find_silicon.h"
 #include "front/cli/list_lines.h"
 #include "front/cli/reference_calibration.h"
+#include "peaks/line_readings.h"
 #include "refs/radiation.h"
 #include "ui/user_texts.h"
 
@@ -21,8 +22,11 @@ bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ost
   return true;
 }
 
-bool Search(const std::string& profile, const CliOptions& options, const Reference& reference,
-            std::ostream& out, std::ostream& err, std::string& list) {
+}  // namespace
+
+bool SearchProfile(const std::string& profile, const CliOptions& options,
+                   const Reference& reference, HklForm form, std::ostream& out, std::ostream& err,
+                   std::string& list) {
   LineSet set;
   std::string error;
   if (!LineSetOf(reference, set, error)) {
@@ -35,7 +39,7 @@ bool Search(const std::string& profile, const CliOptions& options, const Referen
   LineSearch search;
   if (!FindLinesInProfile(profile, set, FinderOptionsOf(options), search, messages))
     return false;
-  PrintLineSearch(search, set, out);
+  PrintLineSearch(search, set, out, form);
   const std::string material = reference.material;
   if (search.Refused()) {
     messages.ShowMessage(
@@ -54,11 +58,13 @@ bool Search(const std::string& profile, const CliOptions& options, const Referen
   return true;
 }
 
-}  // namespace
-
-void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out) {
+void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out,
+                     HklForm form) {
   for (std::size_t k = 0; k < search.lines.size(); ++k) {
-    std::string line = "peak " + LineHklText(set.lines[k]) + ' ';
+    std::string hkl = LineHklText(set.lines[k]);
+    if (form == HklForm::OneField)
+      std::erase(hkl, ' ');
+    std::string line = "peak " + hkl + ' ';
     AppendPeak(line, search.lines[k]);
     out << line << '\n';
   }
@@ -74,19 +80,17 @@ int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err
     err << "pellum-cli: " << error << '\n';
     return kExitRefused;
   }
-  if (reference.IsBuiltInTable()) {
-    CliOptions silicon = options;
-    silicon.findSiliconProfile = options.findLinesProfile;
-    return RunFindSilicon(silicon, out, err, true);
-  }
   std::string list;
-  return Search(*options.findLinesProfile, options, reference, out, err, list) ? kExitDone
-                                                                               : kExitRefused;
+  return SearchProfile(*options.findLinesProfile, options, reference, HklForm::Spaced, out, err,
+                       list)
+             ? kExitDone
+             : kExitRefused;
 }
 
 bool ReadingsFromProfileOf(const CliOptions& options, const Reference& reference, std::ostream& out,
                            std::ostream& err, std::string& list) {
-  return Search(*options.twoThetaFromProfile, options, reference, out, err, list);
+  return SearchProfile(*options.twoThetaFromProfile, options, reference, HklForm::Spaced, out, err,
+                       list);
 }
 
 }  // namespace pellum::cli

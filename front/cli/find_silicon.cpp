@@ -5,46 +5,11 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
-#include "calib/reference_table.h"
 #include "front/cli/cli_run.h"
-#include "front/cli/console_messages.h"
-#include "peaks/silicon_readings.h"
-#include "ui/user_texts.h"
+#include "front/cli/find_lines.h"
+#include "peaks/line_readings.h"
 
 namespace pellum::cli {
-namespace {
-
-// "1 1 1" -> "111": one field, as the line's other values are.
-std::string CompactHkl(std::string_view hkl) {
-  std::string compact;
-  for (char c : hkl) {
-    if (c != ' ') {
-      compact += c;
-    }
-  }
-  return compact;
-}
-
-bool Search(const std::string& profile, const CliOptions& options, std::ostream& out,
-            std::ostream& err, SiliconSearch& search, bool spacedHkl = false) {
-  ConsoleMessages messages(out, err);
-  if (!FindSiliconInProfile(profile, FinderOptionsOf(options), search, messages)) {
-    return false;
-  }
-  PrintSiliconSearch(search, out, spacedHkl);
-  if (search.Refused()) {
-    messages.ShowMessage(profile + ": " + RefusalText(search), texts::kNotSiliconLines,
-                         MessageKind::Error);
-    return false;
-  }
-  if (search.FoundCount() < 2) {
-    messages.ShowMessage(profile, texts::kTooFewSiliconFound, MessageKind::Error);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 FinderOptions FinderOptionsOf(const CliOptions& o) {
   FinderOptions finder;
@@ -87,35 +52,30 @@ void AppendPeak(std::string& line, const ReflectionSearch& r) {
   }
 }
 
-void PrintSiliconSearch(const SiliconSearch& search, std::ostream& out, bool spacedHkl) {
-  for (std::size_t k = 0; k < search.reflections.size(); ++k) {
-    const ReflectionSearch& r = search.reflections[k];
-    const std::string_view hkl = ReferenceTable[k].hkl;
-    std::string line = "peak " + (spacedHkl ? std::string(hkl) : CompactHkl(hkl)) + ' ';
-    AppendPeak(line, r);
-    out << line << '\n';
+namespace {
+
+bool SearchBuiltInTable(const std::string& profile, const CliOptions& options, std::ostream& out,
+                        std::ostream& err, std::string& list) {
+  Reference reference;
+  std::string error;
+  if (!ChooseReference(ReferenceRequest{}, reference, error)) {
+    err << "pellum-cli: " << error << '\n';
+    return false;
   }
-  out << "two-theta " << TwoThetaListText(search) << '\n';
-  if (search.kAlpha2) {
-    out << "radiation-lines ka12\n";
-  }
+  return SearchProfile(profile, options, reference, HklForm::OneField, out, err, list);
 }
 
-int RunFindSilicon(const CliOptions& options, std::ostream& out, std::ostream& err,
-                   bool spacedHkl) {
-  SiliconSearch search;
-  return Search(*options.findSiliconProfile, options, out, err, search, spacedHkl) ? kExitDone
-                                                                                   : kExitRefused;
+}  // namespace
+
+int RunFindSilicon(const CliOptions& options, std::ostream& out, std::ostream& err) {
+  std::string list;
+  return SearchBuiltInTable(*options.findSiliconProfile, options, out, err, list) ? kExitDone
+                                                                                  : kExitRefused;
 }
 
 bool ReadingsFromProfile(const CliOptions& options, std::ostream& out, std::ostream& err,
                          std::string& list) {
-  SiliconSearch search;
-  if (!Search(*options.twoThetaFromProfile, options, out, err, search)) {
-    return false;
-  }
-  list = TwoThetaListText(search);
-  return true;
+  return SearchBuiltInTable(*options.twoThetaFromProfile, options, out, err, list);
 }
 
 }  // namespace pellum::cli

@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "app/reference_line_set.h"
+#include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
-#include "refs/look_alike_lines.h"
 #include "refs/radiation.h"
 #include "refs/reference_choice.h"
 #include "tests/peaks/synthetic_profile.h"
@@ -37,16 +38,8 @@ Reference Chosen(const std::string& standard, const std::string& radiation,
 
 LineSet SetOf(const Reference& reference) {
   LineSet set;
-  set.material = reference.material;
-  for (const ReferenceLine& line : reference.lines)
-    set.lines.push_back({line.h, line.k, line.l, line.twoTheta, line.intensity});
-  std::vector<ReferenceLine> lookAlike;
   std::string error;
-  EXPECT_TRUE(ComputeLookAlikeLines(reference, lookAlike, error)) << error;
-  for (const ReferenceLine& line : lookAlike)
-    set.lookAlike.push_back({line.h, line.k, line.l, line.twoTheta, line.intensity});
-  const Radiation* radiation = FindRadiation(reference.radiation);
-  set.kAlpha2Ratio = radiation->kAlpha2 / radiation->wavelength;
+  EXPECT_TRUE(LineSetOf(reference, set, error)) << error;
   return set;
 }
 
@@ -248,7 +241,8 @@ TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
       {100.0, 900.0, 100.0, 42.0, true},   // more than twice one twice as strong
       {100.0, 150.0, 100.0, 42.0, false},  // film intensities are rough: let it be
       {100.0, 60.0, 100.0, 1.0, false},    // under twice one ten times as strong
-      {100.0, 120.0, 100.0, 8.0, true},    // stronger than one over ten times as strong
+      {100.0, 120.0, 100.0, 8.0, true},    // stronger than one over twelve times as strong
+      {100.0, 120.0, 100.0, 9.7, false},   // silicon's 4 0 0 as strong as 1 1 1 on a film
       {100.0, 90.0, 100.0, 60.0, false},
   };
   for (const Case& c : cases) {
