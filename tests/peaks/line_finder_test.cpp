@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/reference_line_set.h"
+#include "calib/reference_table.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
 #include "refs/radiation.h"
@@ -216,6 +217,7 @@ TEST(LineFinder, LookAlikeLines) {
   };
   const Case cases[] = {
       {"si-640e", {"2 0 0", "2 2 2", "4 2 0"}},
+      {"si", {"2 0 0", "2 2 2", "4 2 0"}},
       {"al2o3-676a", {}},
       {"lab6-660c", {}},
       {"ceo2-674b", {}},
@@ -229,6 +231,23 @@ TEST(LineFinder, LookAlikeLines) {
     for (std::size_t i = 0; i < c.first.size(); ++i)
       EXPECT_EQ(LineHklText(set.lookAlike[i]), c.first[i]) << c.standard;
   }
+}
+
+// The built-in table as the finder takes it: its six lines at the table's two-theta exactly,
+// silicon's intensities, the fluorite-type lines of its own cell, copper's K-alpha2.
+TEST(LineFinder, BuiltInTableIsALineSet) {
+  const LineSet set = testing::BuiltInTable();
+  ASSERT_EQ(set.lines.size(), ReferenceTable.size());
+  const double intensities[] = {100.0, 64.5, 37.5, 9.7, 14.3, 19.6};
+  for (std::size_t k = 0; k < ReferenceTable.size(); ++k) {
+    EXPECT_EQ(LineHklText(set.lines[k]), ReferenceTable[k].hkl);
+    EXPECT_EQ(set.lines[k].twoTheta, ReferenceTable[k].twoTheta);
+    EXPECT_NEAR(set.lines[k].intensity, intensities[k], 0.05) << ReferenceTable[k].hkl;
+  }
+  ASSERT_FALSE(set.lookAlike.empty());
+  EXPECT_NEAR(set.lookAlike[0].twoTheta, 32.96, 0.01);  // 2 0 0 by Bragg's law from 1 1 1's
+  EXPECT_EQ(set.material, "silicon");
+  EXPECT_DOUBLE_EQ(set.kAlpha2Ratio, kKAlpha2WavelengthRatio);
 }
 
 // A line far stronger than the reference makes it beside the others holds a sample line.
