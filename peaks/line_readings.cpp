@@ -82,4 +82,8 @@ std::string RefusalText(const LineSearch& search, const LineSet& set) {
   return text;
 }
 
+std::string CaptionOf(std::string_view head, std::string_view material) {
+  return std::string(head).append(material).append(texts::kMessageEnd);
+}
+
 }  // namespace pellum

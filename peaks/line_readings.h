@@ -4,6 +4,7 @@
 // set was refused.
 
 #include <string>
+#include <string_view>
 
 #include "peaks/line_finder.h"
 
@@ -40,5 +41,10 @@ std::string TwoThetaListText(const LineSearch& search);
 //   "the strongest line in the profile of LaB6 SRM 660c, 1 1 0, not found"
 //   "strong lines found of silicon: 2 of 3 in the profile"
 std::string RefusalText(const LineSearch& search, const LineSet& set);
+
+// A caption of the search's failures (texts::kNotLinesOf, kTooFewLinesOf, kNoLineFoundOf)
+// with the reference's material:
+//   kNotLinesOf, "silicon" -> "The lines found are not those of silicon!"
+std::string CaptionOf(std::string_view head, std::string_view material);
 
 }  // namespace pellum

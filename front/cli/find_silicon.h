@@ -4,19 +4,8 @@
 #include <string>
 
 #include "front/cli/cli_options.h"
-#include "peaks/finder_types.h"
 
 namespace pellum::cli {
-
-// The finder's options as --max-scale and --radiation-lines set them.
-FinderOptions FinderOptionsOf(const CliOptions& options);
-
-// The height with one decimal, as counts are read; a profile in other units (1e-160 or
-// 1e150 per count) gets six significant digits instead: "3.13934e+153".
-void AppendHeight(std::string& line, double height);
-
-// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".
-void AppendPeak(std::string& line, const ReflectionSearch& reflection);
 
 // --find-silicon PROFILE [--max-scale PERCENT]: --find-lines of the built-in table, its
 // lines shown as one field each ("peak 111 28.4423 5012.3 0.0812 212.4 0.0003"); returns 0

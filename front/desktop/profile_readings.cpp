@@ -135,8 +135,7 @@ bool ProfileReadings::Find(const std::string& path, LineSet& set, LineSearch& se
   const bool chosen = otherReference_ || ChooseReference(ReferenceRequest{}, reference, error);
   const std::string material = reference.material;
   if (!chosen || !LineSetOf(reference, set, error)) {
-    ShowMessageBox(dialog_, path + ": " + error,
-                   std::string(texts::kNotLinesOf) + material + std::string(texts::kMessageEnd),
+    ShowMessageBox(dialog_, path + ": " + error, CaptionOf(texts::kNotLinesOf, material),
                    MessageKind::Error);
     return false;
   }
@@ -146,14 +145,11 @@ bool ProfileReadings::Find(const std::string& path, LineSet& set, LineSearch& se
   }
   if (search.Refused()) {
     ShowMessageBox(dialog_, path + ": " + RefusalText(search, set),
-                   std::string(texts::kNotLinesOf) + material + std::string(texts::kMessageEnd),
-                   MessageKind::Warning);
+                   CaptionOf(texts::kNotLinesOf, material), MessageKind::Warning);
     return false;
   }
   if (search.FoundCount() == 0) {
-    ShowMessageBox(dialog_, path,
-                   std::string(texts::kNoLineFoundOf) + material + std::string(texts::kMessageEnd),
-                   MessageKind::Warning);
+    ShowMessageBox(dialog_, path, CaptionOf(texts::kNoLineFoundOf, material), MessageKind::Warning);
     return false;
   }
   return true;
