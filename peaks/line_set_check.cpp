@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "peaks/film_offset.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_sums.h"
 #include "peaks/peak_candidates.h"
@@ -31,14 +32,38 @@ std::span<const ProfilePoint> Within(std::span<const ProfilePoint> points, doubl
   return {first, last};
 }
 
-}  // namespace
+// How far from the line at maxScale a set's positions may lie before the scale they need
+// is told apart from it, at least: beyond a film's own bends and a faint peak's error.
+constexpr double kScaleTolerance = 0.04;
 
+// The offsets of the found reflections against true two-theta - the pivot, by least
+// squares; the scale held within maxScale gives the spread of what is left.
+struct SetLine {
+  double shift = 0.0;
+  double scale = 0.0;
+  double boundedHalfSpread = 0.0;
+
+  double At(double t) const { return t + shift + scale * (t - FilmOffset::kOffsetPivot); }
+};
+
+// What the set check measures of the found before its checks: the profile's step, the
+// line through their offsets, their median width (the upper of two middles), how near a place a
+// line is looked for, and whether the scale they need is another phase's (beyond maxScale, and told
+// apart from it by more than kScaleTolerance or the step): OtherPhaseScale.
+struct SetMeasures {
+  double step = 0.0;
+  SetLine line;
+  double width = 0.0;
+  double tolerance = 0.0;
+  bool otherPhaseScale = false;
+};
+
+// Whether the profile goes 0.3 degree (three points) to each side of at, flat there or not
+// (a profile whose background was subtracted is 0 between its peaks).
 bool CoversPlace(std::span<const ProfilePoint> points, double at) {
   return Within(points, at - kCoverReach, at).size() >= kCoverPoints &&
          Within(points, at, at + kCoverReach).size() >= kCoverPoints;
 }
-
-namespace {
 
 SetLine FitSetLine(std::span<const ReflectionSearch> reflections, double maxScale) {
   LineSums sums;
@@ -76,8 +101,7 @@ double SetMedianWidth(std::span<const ReflectionSearch> reflections) {
   return widths.empty() ? 0.0 : widths[widths.size() / 2];
 }
 
-}  // namespace
-
+// What the set check measures of the found before its checks.
 SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
                        std::span<const ProfilePoint> points, double maxScale) {
   SetMeasures m;
@@ -90,6 +114,8 @@ SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
   return m;
 }
 
+// Whether a clear peak (minSnr), at least a fifth of strongestArea (height times width),
+// stands within tolerance of at: fitted from width, K-alpha doublets as options say.
 bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolerance, double width,
                   double step, double strongestArea, const FinderOptions& o) {
   const std::span<const ProfilePoint> zone =
@@ -122,8 +148,6 @@ bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolera
   }
   return false;
 }
-
-namespace {
 
 // A clear peak there, even one a sample line spoiled, shows the line; only an empty window
 // lacks it.

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <span>
+// Whether the lines found are the reference's, before they may calibrate a film.
 
-#include "peaks/film_offset.h"
+#include <span>
 
 #include "peaks/line_finder.h"
 
 namespace pellum {
-
-// Whether the lines found are the reference's, before they may calibrate a film.
 
 // A line of relative intensity at or above this share of the strongest line the profile
 // covers is one of the strong lines that must be found; below kWeakLineShare a line not
@@ -18,43 +16,6 @@ inline constexpr double kStrongLineShare = 0.25;
 inline constexpr double kWeakLineShare = 0.05;
 // The look-alike lines looked at, the lowest in two-theta first.
 inline constexpr std::size_t kMostLookAlikeLines = 20;
-
-// How far from the line at maxScale a set's positions may lie before the scale they need
-// is told apart from it, at least: beyond a film's own bends and a faint peak's error.
-inline constexpr double kScaleTolerance = 0.04;
-
-// Whether the profile goes 0.3 degree (three points) to each side of at, flat there or not
-// (a profile whose background was subtracted is 0 between its peaks).
-bool CoversPlace(std::span<const ProfilePoint> points, double at);
-
-// The offsets of the found reflections against true two-theta - the pivot, by least
-// squares; the scale held within maxScale gives the spread of what is left.
-struct SetLine {
-  double shift = 0.0;
-  double scale = 0.0;
-  double boundedHalfSpread = 0.0;
-
-  double At(double t) const { return t + shift + scale * (t - FilmOffset::kOffsetPivot); }
-};
-
-// What the set check measures of the found before its checks: the profile's step, the
-// line through their offsets, their median width (the upper of two middles), how near a place a
-// line is looked for, and whether the scale they need is another phase's (beyond maxScale, and told
-// apart from it by more than kScaleTolerance or the step): OtherPhaseScale.
-struct SetMeasures {
-  double step = 0.0;
-  SetLine line;
-  double width = 0.0;
-  double tolerance = 0.0;
-  bool otherPhaseScale = false;
-};
-SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
-                       std::span<const ProfilePoint> points, double maxScale);
-
-// Whether a clear peak (minSnr), at least a fifth of strongestArea (height times width),
-// stands within tolerance of at: fitted from width, K-alpha doublets as options say.
-bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolerance, double width,
-                  double step, double strongestArea, const FinderOptions& options);
 
 // A found line holds a sample line when it is far stronger (height times width) than the
 // reference makes it beside a found line: more than twice one that should be at least twice
