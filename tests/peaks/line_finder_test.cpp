@@ -114,6 +114,7 @@ enum class Expect { Accepted, Refused, NoneFound };
 // weak lines missing, or a weak line drowned by a sample's, refuse nothing.
 TEST(LineFinder, TheReferencesLinesOrNone) {
   const Reference si = Chosen("si-640e", "cu");
+  const Reference table = Chosen("si", "cu");
   const Reference lab6 = Chosen("lab6-660c", "cu");
   const Reference ceo2 = Chosen("ceo2-674b", "cu");
   const Reference corundum = Chosen("al2o3-676a", "cu");
@@ -171,6 +172,13 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
        Expect::Refused, SetRefusal::LookAlikeLines},
       {"LaB6 without its strongest line, 1 1 0", profile(lab6, 0.0, 1), &lab6, Expect::Refused,
        SetRefusal::NotStrongest},
+      {"silicon searched as the built-in table", profile(si), &table, Expect::Accepted},
+      {"LaB6 searched as the built-in table", profile(lab6), &table, Expect::Refused},
+      {"a fluorite-type phase of silicon's size searched as the built-in table",
+       profile(fluoriteSiSize), &table, Expect::Refused, SetRefusal::LookAlikeLines},
+      // As a sample without silicon offers peaks near three of its lines, but none at 2 2 0.
+      {"silicon without 2 2 0 searched as the built-in table", profile(si, 0.0, 1), &table,
+       Expect::Refused, SetRefusal::StrongLinesMissing},
       {"LaB6 without its lines below 5 %", profile(lab6, 5.0), &lab6, Expect::Accepted},
       {"corundum without its lines below 5 %", profile(corundum, 5.0), &corundum, Expect::Accepted},
       {"corundum's faint 0 0 6 drowned by a sample line",
