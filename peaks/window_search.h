@@ -8,7 +8,7 @@
 
 namespace pellum {
 
-// The building blocks every finder of a reference's lines shares: one window per line,
+// The building blocks of the finder of a reference's lines: one window per line,
 // searched on its own, then the checks across the lines found.
 
 // One reflection's part of the profile: where its candidates come from and its peak is
