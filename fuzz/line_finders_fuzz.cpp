@@ -1,4 +1,4 @@
-// Arbitrary profiles through both line finders: the silicon table's and any reference's.
+// Arbitrary profiles through the line finder, with the built-in silicon table and other sets.
 // Whatever the profile, a search must end without a fault, answer for every line of its
 // set, put a line it found inside the profile with a finite position, width and
 // uncertainty, and say why whenever it refuses the set.
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "peaks/line_finder.h"
+#include "peaks/line_readings.h"
 #include "peaks/profile_points.h"
-#include "peaks/silicon_finder.h"
 
 namespace {
 
@@ -25,6 +25,16 @@ using pellum::FinderLine;
 using pellum::LineSet;
 using pellum::ProfilePoint;
 using pellum::ReflectionSearch;
+
+LineSet SiliconTable() {
+  LineSet set;
+  set.material = "silicon";
+  set.lines = {{1, 1, 1, 28.442, 100.0}, {2, 2, 0, 47.303, 64.5}, {3, 1, 1, 56.122, 37.5},
+               {4, 0, 0, 69.13, 9.7},    {3, 3, 1, 76.376, 14.3}, {4, 2, 2, 88.03, 19.6}};
+  set.lookAlike = {{2, 0, 0, 32.961, 0.0}, {2, 2, 2, 58.858, 0.0}, {4, 2, 0, 76.135, 0.0}};
+  set.kAlpha2Ratio = pellum::kKAlpha2WavelengthRatio;
+  return set;
+}
 
 LineSet Lab6ForCopper() {
   LineSet set;
@@ -82,26 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1)
     return -1;
   const int which = data[0] & 3;
-  pellum::SiliconFinderOptions options;
+  pellum::FinderOptions options;
   const int lines = (data[0] >> 2) & 3;
   options.radiationLines = lines == 1   ? pellum::RadiationLines::KAlpha1
                            : lines == 2 ? pellum::RadiationLines::KAlpha12
                                         : pellum::RadiationLines::Auto;
   const bool text = (data[0] & 16) != 0;
 
-  if (which == 0) {
-    const std::vector<pellum::TwoThetaSpan> reach = pellum::SiliconReach(options);
-    const std::vector<ProfilePoint> points =
-        text ? TextPoints(data + 1, size - 1, reach) : GridPoints(data + 1, size - 1);
-    const pellum::SiliconSearch search = pellum::FindSiliconReflections(points, options);
-    for (const ReflectionSearch& line : search.reflections)
-      CheckFound(line, points);
-    if (search.Refused() && search.FoundCount() != 0)
-      std::abort();  // a refused set keeps no reflection as found
-    return 0;
-  }
-
-  const LineSet set = which == 1 ? Lab6ForCopper() : SiliconForChromium();
+  const LineSet set = which == 0   ? SiliconTable()
+                      : which == 1 ? Lab6ForCopper()
+                                   : SiliconForChromium();
   options.kAlpha2Ratio = set.kAlpha2Ratio;
   const std::vector<pellum::TwoThetaSpan> reach = pellum::LinesReach(set, options);
   const std::vector<ProfilePoint> points =

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <numeric>
 
-#include "calib/fixed_notation.h"
 #include "peaks/intensity_scale.h"
 #include "peaks/line_set_check.h"
 #include "peaks/radiation_lines.h"
 #include "peaks/reflection_checks.h"
-#include "peaks/silicon_readings.h"
 #include "peaks/window_search.h"
-#include "ui/user_texts.h"
 
 namespace pellum {
 namespace {
@@ -23,8 +20,6 @@ constexpr double kReadingLimit = 100.0;
 // Lines at least this strong (of the strongest, 100) place the common offset; weaker ones
 // would let a sample's many lines agree with the reference's many faint ones.
 constexpr double kOffsetLineIntensity = 10.0;
-// How many of the clearest lines tell whether the profile shows K-alpha2.
-constexpr std::size_t kKAlpha2Probes = 6;
 
 // The lines searched: every one, or the kMostSearchedLines strongest.
 std::vector<bool> Searched(const LineSet& set) {
@@ -42,7 +37,7 @@ std::vector<bool> Searched(const LineSet& set) {
 }
 
 LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
-                       const SiliconFinderOptions& o) {
+                       const FinderOptions& o) {
   const std::size_t n = set.lines.size();
   const std::vector<bool> searched = Searched(set);
   std::vector<double> references(n);
@@ -99,7 +94,7 @@ LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
   if (search.Refused()) {
     for (ReflectionSearch& r : search.lines) {
       if (r.Found())
-        r.verdict = PeakVerdict::NotSilicon;
+        r.verdict = PeakVerdict::NotTheReference;
     }
   }
   return search;
@@ -112,8 +107,8 @@ int LineSearch::FoundCount() const {
                                         [](const ReflectionSearch& r) { return r.Found(); }));
 }
 
-std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const SiliconFinderOptions& options) {
-  const SiliconFinderOptions o = Bounded(options);
+std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const FinderOptions& options) {
+  const FinderOptions o = Bounded(options);
   const double reach = o.maxOffset + o.window + 2.0 * o.maxFwhm;
   std::vector<TwoThetaSpan> spans;
   for (const FinderLine& line : set.lines)
@@ -124,11 +119,11 @@ std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const SiliconFinderOpti
 }
 
 LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineSet& set,
-                              const SiliconFinderOptions& options) {
+                              const FinderOptions& options) {
   // Intensities of one size, whatever the profile's unit; heights are given back in it.
   const double intensityScale = IntensityScale(profile);
   const std::vector<ProfilePoint> points = ScaledIntensities(profile, intensityScale);
-  SiliconFinderOptions o = Bounded(options);
+  FinderOptions o = Bounded(options);
   o.kAlpha2Ratio = set.kAlpha2Ratio;
   const bool doublets = set.kAlpha2Ratio > 0.0;
   if (!doublets)
@@ -140,7 +135,7 @@ LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineS
     o.radiationLines = RadiationLines::KAlpha1;
     search = SearchLines(points, set, o);
     const bool usable = !search.Refused() && search.FoundCount() >= 2;
-    if (ShowsKAlpha2(points, search.lines, o, kKAlpha2Probes, true)) {
+    if (ShowsKAlpha2(points, search.lines, o)) {
       o.radiationLines = RadiationLines::KAlpha12;
       search = SearchLines(points, set, o);
     } else if (!usable) {
@@ -148,8 +143,7 @@ LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineS
       // give no set, the doublets' set is taken when its own peaks show K-alpha2.
       o.radiationLines = RadiationLines::KAlpha12;
       LineSearch pairs = SearchLines(points, set, o);
-      if (!pairs.Refused() && pairs.FoundCount() >= 2 &&
-          ShowsKAlpha2(points, pairs.lines, o, kKAlpha2Probes, true))
+      if (!pairs.Refused() && pairs.FoundCount() >= 2 && ShowsKAlpha2(points, pairs.lines, o))
         search = std::move(pairs);
     }
   }
@@ -160,65 +154,13 @@ LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineS
   return search;
 }
 
-bool FindLinesInProfile(const std::string& path, const LineSet& set,
-                        const SiliconFinderOptions& options, LineSearch& search,
-                        MessageSink& messages) {
+bool FindLinesInProfile(const std::string& path, const LineSet& set, const FinderOptions& options,
+                        LineSearch& search, MessageSink& messages) {
   std::vector<ProfilePoint> points;
   if (!ReadProfileFile(path, LinesReach(set, options), points, messages))
     return false;
   search = FindReferenceLines(points, set, options);
   return true;
-}
-
-std::string LineHklText(const FinderLine& line) {
-  return std::to_string(line.h) + ' ' + std::to_string(line.k) + ' ' + std::to_string(line.l);
-}
-
-std::string TwoThetaListText(const LineSearch& search) {
-  std::string list;
-  for (const ReflectionSearch& r : search.lines) {
-    if (!list.empty())
-      list += ',';
-    list += ReadingText(r);
-  }
-  return list;
-}
-
-std::string RefusalText(const LineSearch& search, const LineSet& set) {
-  const SiliconSetCheck& check = search.check;
-  std::string text;
-  switch (check.refusal) {
-    case SetRefusal::None:
-      break;
-    case SetRefusal::OtherPhaseScale:
-      text = std::string(texts::kOtherPhaseNear) + set.material + ": ";
-      AppendFixed(text, 100.0 * std::abs(check.scale), 1);
-      text += texts::kScaleSuffix;
-      break;
-    case SetRefusal::FluoriteLines:
-    case SetRefusal::LookAlikeLines:
-      text = std::string(texts::kLookAlikeLines) + check.extraHkl + " at ";
-      AppendFixed(text, check.extraPosition, 2);
-      text += std::string(texts::kWhere) + set.material + std::string(texts::kHasNone);
-      break;
-    case SetRefusal::TooFewLines:
-      text = texts::kOnlyTwoLines;
-      if (!check.strongestFound)
-        text += std::string(texts::kNotTheStrongestOf) + set.material;
-      else
-        text += std::string(texts::kProfileCovers) + std::to_string(check.covered);
-      break;
-    case SetRefusal::NotStrongest:
-      text = std::string(texts::kStrongestLineOf) + set.material + ", " +
-             LineHklText(set.lines[check.strongest]) + std::string(texts::kNotFoundSuffix);
-      break;
-    case SetRefusal::StrongLinesMissing:
-      text = std::string(texts::kStrongLinesFoundOf) + set.material + ": " +
-             std::to_string(check.strongFound) + " of " + std::to_string(check.strongCovered) +
-             std::string(texts::kInTheProfile);
-      break;
-  }
-  return text;
 }
 
 }  // namespace pellum

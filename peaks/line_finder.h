@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "peaks/silicon_finder.h"
+#include "peaks/finder_types.h"
+#include "ui/message_sink.h"
 
 namespace pellum {
 
-// The finder of any reference's lines: the silicon finder's search (the common offset,
-// one window per line, the checks across them) over the lines of a standard computed for
-// the film's wavelength, with the set checks generalized. The built-in silicon table keeps
-// its own finder (FindSiliconReflections); this one takes the lines as plain data.
+// The finder of a reference's lines in a film's intensity profile: the common offset, one
+// window per line, the checks across them and the set's checks, over the lines as plain data
+// (the built-in silicon table's, or a standard's computed for the film's wavelength).
 
 // A line to look for: its hkl, its true two-theta for the film's wavelength and its
 // relative intensity (100 for the reference's strongest line).
@@ -38,8 +38,8 @@ struct LineSet {
 struct LineSearch {
   std::vector<ReflectionSearch> lines;
   FilmOffset offset;
-  SiliconSetCheck check;  // why the set found was refused, if it was; strongest indexes lines
-  bool kAlpha2 = false;   // each line was fitted as a K-alpha doublet
+  SetCheck check;        // why the set found was refused, if it was; strongest indexes lines
+  bool kAlpha2 = false;  // each line was fitted as a K-alpha doublet
 
   int FoundCount() const;
   bool Refused() const { return check.refusal != SetRefusal::None; }
@@ -51,39 +51,32 @@ inline constexpr std::size_t kMostSearchedLines = 100;
 
 // The stretches of two-theta the finder reads: each line's reach, its window and the
 // widest peak's flanks, and the same about each look-alike line.
-std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const SiliconFinderOptions& options = {});
+std::vector<TwoThetaSpan> LinesReach(const LineSet& set, const FinderOptions& options = {});
 
-// Finds the set's lines among points sorted by two-theta, as FindSiliconReflections finds
-// silicon's: the common offset from the candidates of the lines of 10 per cent or more,
-// a window per line, the checks across them, a line found at 100 degrees or beyond (no
-// reading) left AtProfileEdge, lines far stronger than the reference makes them dropped
-// (UnlikeSilicon), and last the set's checks (CheckLineSet); when the set is
-// refused every line found becomes NotSilicon. options.kAlpha2Ratio is taken from set.
+// Finds the set's lines among points sorted by two-theta (as ReadProfilePoints gives them):
+// the common offset first, from the candidates within maxOffset of each line of 10 per cent
+// or more; then in each window the candidates nearest the offset's prediction are fitted
+// (FitPeak) until one is clear, of plausible width and away from the window's and the
+// profile's edges; then the checks across them (two lines never keep one peak, one whose
+// width or place does not agree with the others is dropped), a line found at 100 degrees or
+// beyond (no reading) left AtProfileEdge, lines far stronger than the reference makes them
+// dropped (UnlikeReference), and last the set's checks (CheckLineSet); when the set is
+// refused every line found becomes NotTheReference. options.kAlpha2Ratio is taken from set.
+// With RadiationLines::Auto the profile is searched with single peaks, and again with K-alpha
+// doublets when ShowsKAlpha2 says so.
+//
+//   the built-in table's six lines 0.3 degree above their places
+//   -> six Found, each position within a small fraction of the step, offset.shift 0.3
 //
 //   LaB6 SRM 660c for Cu K-alpha1, every line 0.2 degree above its place
 //   -> each line of 3 % or more Found within 0.005 degree, offset.shift 0.2
 LineSearch FindReferenceLines(std::span<const ProfilePoint> points, const LineSet& set,
-                              const SiliconFinderOptions& options = {});
+                              const FinderOptions& options = {});
 
-// Reads the profile at path over LinesReach and finds the lines in it; false, with the path
-// shown, when it cannot be read whole, as FindSiliconInProfile.
-bool FindLinesInProfile(const std::string& path, const LineSet& set,
-                        const SiliconFinderOptions& options, LineSearch& search,
-                        MessageSink& messages);
-
-// "1 1 1", or "1 0 10": a line's hkl as the residual lines show it.
-std::string LineHklText(const FinderLine& line);
-
-// One reading per line as pellum-cli's --two-theta takes them, "-1" for one not found.
-//   "21.5567,30.5821,-1,43.6112"
-std::string TwoThetaListText(const LineSearch& search);
-
-// Why the set found may not calibrate the film, empty when it may:
-//   "lines of another phase near the positions of CeO2 SRM 674b: 0.9 % scale"
-//   "lines of a look-alike phase: 2 0 0 at 49.01, where silicon SRM 640e has none"
-//   "only two lines, though the profile covers 9"
-//   "the strongest line in the profile of LaB6 SRM 660c, 1 1 0, not found"
-//   "strong lines found of LaB6 SRM 660c: 1 of 4 in the profile"
-std::string RefusalText(const LineSearch& search, const LineSet& set);
+// Reads the profile at path over LinesReach and finds the lines in it. False, with the path
+// shown under "Cannot open a file!", "Invalid file format!" (no line at all) or "Cannot read
+// the input file!", when the profile cannot be read whole; search is then left as it was.
+bool FindLinesInProfile(const std::string& path, const LineSet& set, const FinderOptions& options,
+                        LineSearch& search, MessageSink& messages);
 
 }  // namespace pellum

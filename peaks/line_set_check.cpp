@@ -4,20 +4,156 @@
 #include <cmath>
 #include <vector>
 
-#include "peaks/silicon_set_check.h"
+#include "peaks/film_offset.h"
+#include "peaks/line_readings.h"
+#include "peaks/line_sums.h"
+#include "peaks/peak_candidates.h"
+#include "peaks/peak_fit.h"
 
 namespace pellum {
 namespace {
 
+// An extra line is strong from this share of the strongest found (height times width):
+// a fluorite-type oxide's 2 0 0 is about a third of its 1 1 1.
+constexpr double kStrongExtraShare = 0.2;
+// How far on each side of a reflection's place the profile must go to cover it.
+constexpr double kCoverReach = 0.3;
+constexpr std::size_t kCoverPoints = 3;
+
 double Area(const ReflectionSearch& r) {
   return r.height * r.fwhm;
+}
+
+std::span<const ProfilePoint> Within(std::span<const ProfilePoint> points, double low,
+                                     double high) {
+  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
+  const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
+  const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);
+  return {first, last};
+}
+
+// How far from the line at maxScale a set's positions may lie before the scale they need
+// is told apart from it, at least: beyond a film's own bends and a faint peak's error.
+constexpr double kScaleTolerance = 0.04;
+
+// The offsets of the found reflections against true two-theta - the pivot, by least
+// squares; the scale held within maxScale gives the spread of what is left.
+struct SetLine {
+  double shift = 0.0;
+  double scale = 0.0;
+  double boundedHalfSpread = 0.0;
+
+  double At(double t) const { return t + shift + scale * (t - FilmOffset::kOffsetPivot); }
+};
+
+// What the set check measures of the found before its checks: the profile's step, the
+// line through their offsets, their median width (the upper of two middles), how near a place a
+// line is looked for, and whether the scale they need is another phase's (beyond maxScale, and told
+// apart from it by more than kScaleTolerance or the step): OtherPhaseScale.
+struct SetMeasures {
+  double step = 0.0;
+  SetLine line;
+  double width = 0.0;
+  double tolerance = 0.0;
+  bool otherPhaseScale = false;
+};
+
+// Whether the profile goes 0.3 degree (three points) to each side of at, flat there or not
+// (a profile whose background was subtracted is 0 between its peaks).
+bool CoversPlace(std::span<const ProfilePoint> points, double at) {
+  return Within(points, at - kCoverReach, at).size() >= kCoverPoints &&
+         Within(points, at, at + kCoverReach).size() >= kCoverPoints;
+}
+
+SetLine FitSetLine(std::span<const ReflectionSearch> reflections, double maxScale) {
+  LineSums sums;
+  for (const ReflectionSearch& r : reflections) {
+    if (r.Found())
+      sums.Add(r.reference - FilmOffset::kOffsetPivot, r.position - r.reference);
+  }
+  SetLine line;
+  line.scale = sums.Slope();
+  line.shift = sums.Intercept(line.scale);
+  const double bounded = std::clamp(line.scale, -maxScale, maxScale);
+  double low = 0.0, high = 0.0;
+  bool first = true;
+  for (const ReflectionSearch& r : reflections) {
+    if (r.Found()) {
+      const double left =
+          r.position - r.reference - bounded * (r.reference - FilmOffset::kOffsetPivot);
+      low = first ? left : std::min(low, left);
+      high = first ? left : std::max(high, left);
+      first = false;
+    }
+  }
+  line.boundedHalfSpread = 0.5 * (high - low);
+  return line;
+}
+
+double SetMedianWidth(std::span<const ReflectionSearch> reflections) {
+  std::vector<double> widths;
+  for (const ReflectionSearch& r : reflections) {
+    if (r.Found()) {
+      widths.push_back(r.fwhm);
+    }
+  }
+  std::sort(widths.begin(), widths.end());
+  return widths.empty() ? 0.0 : widths[widths.size() / 2];
+}
+
+// What the set check measures of the found before its checks.
+SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
+                       std::span<const ProfilePoint> points, double maxScale) {
+  SetMeasures m;
+  m.step = std::max(TypicalStep(points), kProfileBinWidth);
+  m.line = FitSetLine(reflections, maxScale);
+  m.otherPhaseScale = std::abs(m.line.scale) > maxScale &&
+                      m.line.boundedHalfSpread > std::max(kScaleTolerance, m.step);
+  m.width = SetMedianWidth(reflections);
+  m.tolerance = std::max({0.05, 2.0 * m.step, 0.5 * m.width});
+  return m;
+}
+
+// Whether a clear peak (minSnr), at least a fifth of strongestArea (height times width),
+// stands within tolerance of at: fitted from width, K-alpha doublets as options say.
+bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolerance, double width,
+                  double step, double strongestArea, const FinderOptions& o) {
+  const std::span<const ProfilePoint> zone =
+      Within(points, at - o.window - 2.0 * o.maxFwhm, at + o.window + 2.0 * o.maxFwhm);
+  const double noise = NoiseLevel(zone);
+  const std::vector<PeakCandidate> candidates =
+      FindPeakCandidates(zone, at - o.window, at + o.window, 1.5 * o.maxFwhm, noise, 3.0);
+  for (const PeakCandidate& c : candidates) {
+    if (std::abs(c.centre - at) > tolerance) {
+      continue;
+    }
+    PeakFitRequest request;
+    request.peak = {c.centre, std::clamp(width, 2.0 * step, o.maxFwhm)};
+    for (const PeakCandidate& other : candidates) {
+      if (&other != &c) {
+        request.neighbours.push_back({other.centre, std::clamp(other.fwhm, 2.0 * step, o.maxFwhm)});
+      }
+    }
+    request.step = step;
+    request.maxFwhm = o.maxFwhm;
+    request.kAlpha2 = o.radiationLines == RadiationLines::KAlpha12;
+    request.kAlpha2Ratio = o.kAlpha2Ratio;
+    const PeakFit fit = FitPeak(zone, request);
+    const double height = fit.peak.Height();
+    if (fit.converged && height > 0.0 && std::abs(fit.peak.centre - at) <= tolerance &&
+        height >= o.minSnr * std::max({noise, fit.residualRms, 1e-6 * height}) &&
+        height * fit.peak.fwhm >= kStrongExtraShare * strongestArea) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // A clear peak there, even one a sample line spoiled, shows the line; only an empty window
 // lacks it.
 bool Seen(const ReflectionSearch& r) {
   return r.verdict == PeakVerdict::Found || r.verdict == PeakVerdict::Shared ||
-         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeSilicon;
+         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeReference;
 }
 
 // Whether a look-alike line at t stands clear of every line of the reference: a peak there
@@ -40,19 +176,19 @@ void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const Find
         continue;
       const double strongerBy = lines[i].intensity / std::max(lines[j].intensity, 1e-9);
       unlike[j] = (strongerBy >= 2.0 && Area(found[j]) > 2.0 * Area(found[i])) ||
-                  (strongerBy >= 10.0 && Area(found[j]) > Area(found[i]));
+                  (strongerBy >= 12.0 && Area(found[j]) > Area(found[i]));
     }
   }
   for (std::size_t j = 0; j < found.size(); ++j) {
     if (unlike[j])
-      found[j].verdict = PeakVerdict::UnlikeSilicon;
+      found[j].verdict = PeakVerdict::UnlikeReference;
   }
 }
 
-SiliconSetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
-                             std::span<const ProfilePoint> points,
-                             std::span<const double> predicted, const SiliconFinderOptions& o) {
-  SiliconSetCheck check;
+SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
+                      std::span<const ProfilePoint> points, std::span<const double> predicted,
+                      const FinderOptions& o) {
+  SetCheck check;
   std::vector<bool> covered(found.size(), false);
   double strongestCovered = 0.0;
   double strongestArea = 0.0;

@@ -1,13 +1,12 @@
 #pragma once
 
+// Whether the lines found are the reference's, before they may calibrate a film.
+
 #include <span>
 
 #include "peaks/line_finder.h"
 
 namespace pellum {
-
-// Whether the lines found are the reference's, before they may calibrate a film: the
-// checks of silicon's set (silicon_set_check.h) for any reference.
 
 // A line of relative intensity at or above this share of the strongest line the profile
 // covers is one of the strong lines that must be found; below kWeakLineShare a line not
@@ -20,14 +19,17 @@ inline constexpr std::size_t kMostLookAlikeLines = 20;
 
 // A found line holds a sample line when it is far stronger (height times width) than the
 // reference makes it beside a found line: more than twice one that should be at least twice
-// as strong, or stronger than one that should be at least ten times as strong.
+// as strong, or stronger than one that should be at least twelve times as strong (silicon's
+// 4 0 0, a tenth of 1 1 1, may match it on a film: a film's intensities are rough).
 //
-//   LaB6 2 1 0 (42) of area 900 beside 1 1 0 (100) of area 100 -> 2 1 0 UnlikeSilicon
-//   corundum 0 0 6 (1) of area 60 beside 1 0 4 (100) of area 100 -> 0 0 6 UnlikeSilicon
+//   LaB6 2 1 0 (42) of area 900 beside 1 1 0 (100) of area 100 -> 2 1 0 UnlikeReference
+//   corundum 0 0 6 (1) of area 60 beside 1 0 4 (100) of area 100 -> 0 0 6 UnlikeReference
 void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const FinderLine> lines);
 
 // The checks of a set of two or more found, in this order:
-// - the scale, as for silicon: OtherPhaseScale;
+// - the scale: the least-squares line through their offsets needs a scale beyond maxScale,
+//   and the line at maxScale leaves one further than their positions tell apart (0.04
+//   degree, or the step): OtherPhaseScale (fluorite beside silicon is 0.8 %);
 // - a strong line (a fifth of the strongest found) within tolerance of a look-alike line
 //   covered by the profile (none within three tolerances of the reference's own lines):
 //   LookAlikeLines;
@@ -39,9 +41,8 @@ void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const Find
 //   counts), or fewer than half of them found (spoiled ones do not count here: a set whose
 //   strong lines are all spoiled is most likely another phase's): StrongLinesMissing.
 // predicted is where the film's offset puts each line.
-SiliconSetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
-                             std::span<const ProfilePoint> points,
-                             std::span<const double> predicted,
-                             const SiliconFinderOptions& options);
+SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& set,
+                      std::span<const ProfilePoint> points, std::span<const double> predicted,
+                      const FinderOptions& options);
 
 }  // namespace pellum

@@ -45,7 +45,7 @@ inline constexpr double kProfileBinWidth = 0.0005;
 // and a point adds to the sums of its bin; a bin that got points gives one point, the
 // mean of its two-theta and of its intensity. A profile with a coarser step keeps every
 // point as it stands; one written downwards, in pieces or with a point twice is read all
-// the same. The finder's spans (SiliconReach) hold about 82,000 bins (1.9 MiB).
+// the same. The built-in table's spans (LinesReach) hold about 82,000 bins (1.9 MiB).
 //
 //   "2Theta Counts\n28.40 120\n28.42 130\n" with spans {{28, 29}} -> Read, 2 points
 //   "h\n28.4 120\n28.4 130\n"                 with spans {{28, 29}} -> Read, (28.4, 125)

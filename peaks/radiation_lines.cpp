@@ -10,30 +10,23 @@
 namespace pellum {
 namespace {
 
-constexpr std::size_t kProbes = 3;
+// How many of the clearest lines tell it.
+constexpr std::size_t kProbes = 6;
 
 }  // namespace
 
-bool ShowsKAlpha2(std::span<const ProfilePoint> points, const SiliconSearch& single,
-                  const SiliconFinderOptions& options) {
-  return ShowsKAlpha2(points, std::span<const ReflectionSearch>(single.reflections), options,
-                      kProbes, false);
-}
-
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const ReflectionSearch> single,
-                  const SiliconFinderOptions& options, std::size_t probes, bool byMedian) {
-  // The clearest three tell it: the doublet fits cost more than the search's own.
+                  const FinderOptions& options) {
+  // The clearest few tell it: the doublet fits cost more than the search's own.
   std::vector<const ReflectionSearch*> fitted;
   for (const ReflectionSearch& r : single) {
-    if ((r.Found() || r.verdict == PeakVerdict::NotSilicon) && r.fit.residualRms > 0.0) {
+    if ((r.Found() || r.verdict == PeakVerdict::NotTheReference) && r.fit.residualRms > 0.0) {
       fitted.push_back(&r);
     }
   }
   std::sort(fitted.begin(), fitted.end(),
             [](const ReflectionSearch* a, const ReflectionSearch* b) { return a->snr > b->snr; });
-  fitted.resize(std::min<std::size_t>(fitted.size(), probes));
-  double logRatio = 0.0;
-  int compared = 0;
+  fitted.resize(std::min(fitted.size(), kProbes));
   std::vector<double> logRatios;
   for (const ReflectionSearch* probe : fitted) {
     const ReflectionSearch& r = *probe;
@@ -58,20 +51,17 @@ bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const Reflecti
     const PeakFit doublet = FitPeak(points, request);
     if (single.converged && doublet.converged && single.residualRms > 0.0 &&
         doublet.residualRms > 0.0) {
-      logRatio += 2.0 * std::log(doublet.residualRms / single.residualRms);
       logRatios.push_back(2.0 * std::log(doublet.residualRms / single.residualRms));
-      ++compared;
     }
   }
-  if (byMedian && compared > 0) {
-    std::sort(logRatios.begin(), logRatios.end());
-    const std::size_t middle = logRatios.size() / 2;
-    const double median = logRatios.size() % 2 == 1
-                              ? logRatios[middle]
-                              : 0.5 * (logRatios[middle - 1] + logRatios[middle]);
-    return median < 0.0;
-  }
-  return compared > 0 && logRatio < 0.0;
+  if (logRatios.empty())
+    return false;
+  std::sort(logRatios.begin(), logRatios.end());
+  const std::size_t middle = logRatios.size() / 2;
+  const double median = logRatios.size() % 2 == 1
+                            ? logRatios[middle]
+                            : 0.5 * (logRatios[middle - 1] + logRatios[middle]);
+  return median < 0.0;
 }
 
 }  // namespace pellum

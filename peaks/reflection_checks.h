@@ -3,11 +3,11 @@
 #include <array>
 #include <span>
 
-#include "peaks/silicon_finder.h"
+#include "peaks/finder_types.h"
 
 namespace pellum {
 
-// The checks across the six reflections, after each window was searched on its own. Each
+// The checks across a reference's lines, after each window was searched on its own. Each
 // turns found reflections into not found, never the other way.
 
 // Two found reflections closer than the wider one's width hold one peak: the one whose
@@ -26,9 +26,9 @@ void DropImplausibleWidths(std::span<ReflectionSearch> reflections);
 // With three or more found, the line (shift and scale within maxScale) that most of them
 // lie within agreement of is taken, and those off it are OffTheLine; ties go to the line
 // with the clearest peaks. With floor above 0, each must lie within max(floor, 4 su) of the
-// line (and never further than agreement): a silicon line under a sample line, their blend
+// line (and never further than agreement): a reference's line under a sample line, their blend
 // 0.06 degree off, is dropped rather than taken. Two found that lie further than agreement
-// from the line at maxScale through their middle cannot both be silicon: the fainter is
+// from the line at maxScale through their middle cannot both be the reference's: the fainter is
 // OffTheLine; likewise, when no two of three or more agree so, only the clearest stays.
 //
 //   found at offsets 0.30, 0.31, 0.62, 0.30 on 111, 220, 311, 400 -> 311 OffTheLine
@@ -36,7 +36,7 @@ void DropImplausibleWidths(std::span<ReflectionSearch> reflections);
 void DropOffTheLine(std::span<ReflectionSearch> reflections, double agreement, double maxScale,
                     double floor = 0.0);
 
-// With four or more found, a silicon line under a sample line is fitted as their blend, off
+// With four or more found, a reference's line under a sample line is fitted as their blend, off
 // the line that the others make: the one furthest from the least-squares line through the
 // others, beyond max(floor, 5 su), is OffTheLine, and so on while four remain.
 //

@@ -38,7 +38,7 @@ bool FlanksCovered(std::span<const ProfilePoint> points, double centre, double f
 }
 
 PeakVerdict Judge(const PeakFit& fit, const Zone& zone, const ReflectionSearch& r,
-                  const SiliconFinderOptions& o, double& snr) {
+                  const FinderOptions& o, double& snr) {
   const PeakShape& peak = fit.peak;
   const double height = peak.Height();
   if (!fit.converged || !(height > 0.0)) {
@@ -85,7 +85,7 @@ constexpr double kBlendFloor = 0.03;
 }  // namespace
 
 // Options beyond these would make the reach, and the memory it takes, grow without use.
-SiliconFinderOptions Bounded(SiliconFinderOptions o) {
+FinderOptions Bounded(FinderOptions o) {
   o.window = std::clamp(o.window, 0.05, 2.0);
   o.maxOffset = std::clamp(o.maxOffset, 0.0, 3.0);
   o.maxFwhm = std::clamp(o.maxFwhm, 0.005, 1.0);
@@ -94,8 +94,7 @@ SiliconFinderOptions Bounded(SiliconFinderOptions o) {
   return o;
 }
 
-Zone MakeZone(std::span<const ProfilePoint> points, double reference,
-              const SiliconFinderOptions& o) {
+Zone MakeZone(std::span<const ProfilePoint> points, double reference, const FinderOptions& o) {
   Zone zone;
   const double candidateReach = o.maxOffset + o.window;
   zone.points = Within(points, reference - candidateReach - 2.0 * o.maxFwhm,
@@ -111,7 +110,7 @@ Zone MakeZone(std::span<const ProfilePoint> points, double reference,
 // The window's candidates, nearest the prediction first, are fitted until one is found;
 // each fit starts from the candidate's own width, or from width when it is not 0.
 double PlaceWindow(ReflectionSearch& r, double reference, const FilmOffset& offset,
-                   const SiliconFinderOptions& o) {
+                   const FinderOptions& o) {
   const double predicted =
       std::clamp(offset.At(reference), reference - o.maxOffset, reference + o.maxOffset);
   r.reference = reference;
@@ -120,8 +119,8 @@ double PlaceWindow(ReflectionSearch& r, double reference, const FilmOffset& offs
   return predicted;
 }
 
-void SearchWindow(ReflectionSearch& r, const Zone& zone, double predicted,
-                  const SiliconFinderOptions& o, double width) {
+void SearchWindow(ReflectionSearch& r, const Zone& zone, double predicted, const FinderOptions& o,
+                  double width) {
   std::vector<const PeakCandidate*> inWindow;
   for (const PeakCandidate& c : zone.candidates) {
     if (c.centre >= r.windowLow && c.centre <= r.windowHigh) {
@@ -159,7 +158,7 @@ void SearchWindow(ReflectionSearch& r, const Zone& zone, double predicted,
 }
 
 void CheckAcross(std::span<ReflectionSearch> reflections, std::span<const double> predicted,
-                 const SiliconFinderOptions& o, double step) {
+                 const FinderOptions& o, double step) {
   DropSharedPeaks(reflections, predicted);
   DropImplausibleWidths(reflections);
   DropOffTheLine(reflections, o.agreement, o.maxScale, std::max(kLineFloor, 2.0 * step));

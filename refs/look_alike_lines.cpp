@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "refs/standard.h"
 
@@ -29,11 +30,30 @@ bool HasSpacing(const std::vector<ReferenceLine>& lines, double d) {
                      [d](const ReferenceLine& line) { return std::abs(line.d - d) <= 1e-9 * d; });
 }
 
+// The built-in table is silicon's lines without a standard or a cell of its own: as a certified
+// silicon's structure on the cell that puts the table's first line where the table has it, it
+// has the look-alike lines of any silicon.
+bool AsCertifiedSilicon(const Reference& table, Reference& silicon, std::string& error) {
+  const Standard& standard = BuiltInStandards().front();
+  const ReferenceLine& first = table.lines.front();
+  const double theta = 0.5 * first.twoTheta * std::numbers::pi / 180.0;
+  const double squares = first.h * first.h + first.k * first.k + first.l * first.l;
+  silicon = table;
+  silicon.standard = standard.name;
+  silicon.a = table.wavelength / (2.0 * std::sin(theta)) * std::sqrt(squares);
+  return ComputeReferenceLines(standard, silicon.a, 0.0, silicon.wavelength, silicon.lines, error);
+}
+
 }  // namespace
 
 bool ComputeLookAlikeLines(const Reference& reference, std::vector<ReferenceLine>& lines,
                            std::string& error) {
   lines.clear();
+  if (reference.IsBuiltInTable() && !reference.lines.empty()) {
+    Reference silicon;
+    return AsCertifiedSilicon(reference, silicon, error) &&
+           ComputeLookAlikeLines(silicon, lines, error);
+  }
   const Standard* standard = FindStandard(reference.standard);
   if (standard == nullptr) {
     error = "no standard " + reference.standard;

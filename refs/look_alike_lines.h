@@ -18,8 +18,9 @@ namespace pellum {
 // degrees, their intensities those of the one-atom crystal.
 //   silicon SRM 640e, Cu K-alpha1 -> 2 0 0 at 32.96, 2 2 2 at 58.86, 4 2 0 at 76.2...
 //   LaB6 SRM 660c                 -> none
-// False with error said when the reference's standard is unknown (also the built-in table,
-// whose finder has its own check) or its lines cannot be computed.
+//   the built-in table            -> 2 0 0 at 32.96, 2 2 2 at 58.86, 4 2 0 at 76.2... as silicon's
+// False with error said when the reference's standard is unknown or its lines cannot be
+// computed.
 bool ComputeLookAlikeLines(const Reference& reference, std::vector<ReferenceLine>& lines,
                            std::string& error);
 

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
-#include "calib/reference_table.h"
-#include "peaks/silicon_readings.h"
+#include "peaks/line_readings.h"
 
 namespace pellum {
 namespace {
@@ -57,7 +56,7 @@ void Text(std::string& svg, double x, double y, const std::string& text, const c
 }
 
 void DrawPanel(std::string& svg, std::span<const ProfilePoint> points, const ReflectionSearch& r,
-               std::size_t k, double left, double top) {
+               const std::string& hkl, double left, double top) {
   Panel p{left, top, r.windowLow - kMargin, r.windowHigh + kMargin, 0.0, 1.0};
   std::vector<const ProfilePoint*> shown;
   for (const ProfilePoint& point : points) {
@@ -92,8 +91,8 @@ void DrawPanel(std::string& svg, std::span<const ProfilePoint> points, const Ref
   }
   svg += "\"/>\n";
 
-  std::string heading = "Si " + std::string(ReferenceTable[k].hkl) + ": ";
-  const bool refused = r.verdict == PeakVerdict::NotSilicon;
+  std::string heading = "Si " + hkl + ": ";
+  const bool refused = r.verdict == PeakVerdict::NotTheReference;
   if (r.Found() || refused) {
     // Found in red; a line of a set refused as not silicon's in orange, dashed.
     const std::string colour = refused ? "#e67e22" : "#c0392b";
@@ -120,8 +119,8 @@ void DrawPanel(std::string& svg, std::span<const ProfilePoint> points, const Ref
 
 }  // namespace
 
-std::string SiliconFigureSvg(std::span<const ProfilePoint> points, const SiliconSearch& search,
-                             const std::string& title) {
+std::string SiliconFigureSvg(std::span<const ProfilePoint> points, const LineSearch& search,
+                             const LineSet& set, const std::string& title) {
   const double width = 2 * kLeft + 3 * kPanelWidth + 2 * kGap;
   const double height = kTop + 2 * (kPanelHeight + 52.0) + 24.0;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width, 0) +
@@ -129,14 +128,14 @@ std::string SiliconFigureSvg(std::span<const ProfilePoint> points, const Silicon
                     " " + Number(height, 0) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   if (search.Refused()) {
-    Text(svg, width / 2, 24, "Refused in " + title + ": " + RefusalText(search), "middle", 16);
+    Text(svg, width / 2, 24, "Refused in " + title + ": " + RefusalText(search, set), "middle", 16);
   } else {
     Text(svg, width / 2, 24, "Silicon reflections found in " + title, "middle", 16);
   }
-  for (std::size_t k = 0; k < search.reflections.size(); ++k) {
+  for (std::size_t k = 0; k < search.lines.size() && k < set.lines.size(); ++k) {
     const double left = kLeft + static_cast<double>(k % 3) * (kPanelWidth + kGap);
     const double top = kTop + static_cast<double>(k / 3) * (kPanelHeight + 52.0);
-    DrawPanel(svg, points, search.reflections[k], k, left, top);
+    DrawPanel(svg, points, search.lines[k], LineHklText(set.lines[k]), left, top);
   }
   Text(svg, width / 2, height - 12,
        std::string("shaded: search window about the common offset's prediction;  dotted: true "

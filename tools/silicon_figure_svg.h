@@ -3,12 +3,13 @@
 #include <span>
 #include <string>
 
+#include "peaks/line_finder.h"
 #include "peaks/profile_points.h"
-#include "peaks/silicon_finder.h"
 
 namespace pellum {
 
-// The finder's figure as an SVG picture: one panel per reflection, each showing the
+// The finder's figure of the built-in table's search as an SVG picture: one panel per line of
+// set, each showing the
 // profile around the reflection's search window (shaded), its true two-theta (dotted), the
 // fitted pseudo-Voigt on its straight background with any neighbours fitted with it (red)
 // and the found position (a red line), with the reading or "not found" above. A set
@@ -16,8 +17,8 @@ namespace pellum {
 // pellum-silicon-figure draws it with the example profiles for the docs: the silicon film
 // found, the fluorite film refused.
 //
-//   SiliconFigureSvg(points, search, "film-profile.txt") -> "<svg ...>...</svg>\n"
-std::string SiliconFigureSvg(std::span<const ProfilePoint> points, const SiliconSearch& search,
-                             const std::string& title);
+//   SiliconFigureSvg(points, search, set, "film-profile.txt") -> "<svg ...>...</svg>\n"
+std::string SiliconFigureSvg(std::span<const ProfilePoint> points, const LineSearch& search,
+                             const LineSet& set, const std::string& title);
 
 }  // namespace pellum

@@ -52,33 +52,22 @@ inline constexpr std::string_view kNotFoundNote = "Not found in the profile: ";
 inline constexpr std::string_view kAllFoundNote = "All six reflections found in the profile.";
 inline constexpr std::string_view kDoubletNote =
     "Fitted as K-alpha1 + K-alpha2 doublets; the readings are K-alpha1's.";
-inline constexpr std::string_view kNoSiliconFound = "No silicon reflection found in the profile!";
-inline constexpr std::string_view kTooFewSiliconFound =
-    "Fewer than two silicon reflections found in the profile!";
-// Lines found that may not calibrate the film; the text is the path, then why.
-inline constexpr std::string_view kNotSiliconLines = "The lines found are not silicon's!";
-inline constexpr std::string_view kOtherPhaseScale =
-    "lines of another phase near the silicon positions: ";
-inline constexpr std::string_view kScaleSuffix = " % scale";
-inline constexpr std::string_view kFluoriteLines = "lines of a fluorite-type phase: ";
-inline constexpr std::string_view kWhereSiliconHasNone = ", where silicon has none";
-inline constexpr std::string_view kOnlyTwoLines = "only two lines";
-inline constexpr std::string_view kNotTheStrongest = ", not silicon's strongest";
-inline constexpr std::string_view kProfileCovers = ", though the profile covers ";
-inline constexpr std::string_view kStrongestMissing =
-    "silicon's strongest reflection in the profile, ";
-inline constexpr std::string_view kNotFoundSuffix = ", not found";
-// The same for another reference, its material named: "The lines found are not those of
-// LaB6 SRM 660c!", "lines of another phase near the positions of LaB6 SRM 660c: 0.9 % scale".
+// Lines found that may not calibrate the film, the reference's material named; the text is the
+// path, then why: "The lines found are not those of LaB6 SRM 660c!", "lines of another phase
+// near the positions of silicon: 0.8 % scale".
 inline constexpr std::string_view kNotLinesOf = "The lines found are not those of ";
 inline constexpr std::string_view kTooFewLinesOf = "Fewer than two lines found in the profile of ";
 inline constexpr std::string_view kMessageEnd = "!";
 inline constexpr std::string_view kOtherPhaseNear = "lines of another phase near the positions of ";
+inline constexpr std::string_view kScaleSuffix = " % scale";
 inline constexpr std::string_view kLookAlikeLines = "lines of a look-alike phase: ";
 inline constexpr std::string_view kWhere = ", where ";
 inline constexpr std::string_view kHasNone = " has none";
+inline constexpr std::string_view kOnlyTwoLines = "only two lines";
 inline constexpr std::string_view kNotTheStrongestOf = ", not the strongest of ";
+inline constexpr std::string_view kProfileCovers = ", though the profile covers ";
 inline constexpr std::string_view kStrongestLineOf = "the strongest line in the profile of ";
+inline constexpr std::string_view kNotFoundSuffix = ", not found";
 inline constexpr std::string_view kStrongLinesFoundOf = "strong lines found of ";
 inline constexpr std::string_view kInTheProfile = " in the profile";
 inline constexpr std::string_view kInfoCaption = "Info";

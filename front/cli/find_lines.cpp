@@ -1,15 +1,63 @@
 #include "front/cli/find_lines.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "calib/fixed_notation.h"
 #include "front/cli/cli_run.h"
 #include "front/cli/console_messages.h"
-#include "front/cli/find_silicon.h"
 #include "front/cli/list_lines.h"
 #include "front/cli/reference_calibration.h"
+#include "peaks/line_readings.h"
 #include "refs/radiation.h"
 #include "ui/user_texts.h"
 
 namespace pellum::cli {
 namespace {
+
+// The finder's options as --max-scale and --radiation-lines set them.
+FinderOptions FinderOptionsOf(const CliOptions& o) {
+  FinderOptions finder;
+  if (o.maxScalePercent) {
+    finder.maxScale = *o.maxScalePercent / 100.0;
+  }
+  if (o.radiationLines == "ka1") {
+    finder.radiationLines = RadiationLines::KAlpha1;
+  } else if (o.radiationLines == "ka12") {
+    finder.radiationLines = RadiationLines::KAlpha12;
+  }
+  return finder;
+}
+
+// The height with one decimal, as counts are read; a profile in other units (1e-160 or
+// 1e150 per count) gets six significant digits instead: "3.13934e+153".
+void AppendHeight(std::string& line, double height) {
+  if (height == 0.0 || (std::abs(height) >= 0.1 && std::abs(height) < 1e9)) {
+    AppendFixed(line, height, 1);
+    return;
+  }
+  std::array<char, 32> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), height,
+                                    std::chars_format::scientific, 5);
+  line.append(digits.data(), result.ptr);
+}
+
+// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".
+void AppendPeak(std::string& line, const ReflectionSearch& r) {
+  if (r.Found()) {
+    AppendFixed(line, r.position, 4);
+    line += ' ';
+    AppendHeight(line, r.height);
+    line += ' ';
+    AppendFixed(line, r.fwhm, 4);
+    line += ' ';
+    AppendFixed(line, r.snr, 1);
+    line += ' ' + UncertaintyText(r);
+  } else {
+    line += "not-found";
+  }
+}
 
 // The K-alpha2 beside a wavelength of the user's is not known: its doublets cannot be fitted.
 bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ostream& err) {
@@ -21,8 +69,11 @@ bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ost
   return true;
 }
 
-bool Search(const std::string& profile, const CliOptions& options, const Reference& reference,
-            std::ostream& out, std::ostream& err, std::string& list) {
+}  // namespace
+
+bool SearchProfile(const std::string& profile, const CliOptions& options,
+                   const Reference& reference, HklForm form, std::ostream& out, std::ostream& err,
+                   std::string& list) {
   LineSet set;
   std::string error;
   if (!LineSetOf(reference, set, error)) {
@@ -33,32 +84,30 @@ bool Search(const std::string& profile, const CliOptions& options, const Referen
     return false;
   ConsoleMessages messages(out, err);
   LineSearch search;
-  if (!FindLinesInProfile(profile, set, FinderOptions(options), search, messages))
+  if (!FindLinesInProfile(profile, set, FinderOptionsOf(options), search, messages))
     return false;
-  PrintLineSearch(search, set, out);
+  PrintLineSearch(search, set, out, form);
   const std::string material = reference.material;
   if (search.Refused()) {
-    messages.ShowMessage(
-        profile + ": " + RefusalText(search, set),
-        std::string(texts::kNotLinesOf) + material + std::string(texts::kMessageEnd),
-        MessageKind::Error);
+    messages.ShowMessage(profile + ": " + RefusalText(search, set),
+                         CaptionOf(texts::kNotLinesOf, material), MessageKind::Error);
     return false;
   }
   if (search.FoundCount() < 2) {
-    messages.ShowMessage(
-        profile, std::string(texts::kTooFewLinesOf) + material + std::string(texts::kMessageEnd),
-        MessageKind::Error);
+    messages.ShowMessage(profile, CaptionOf(texts::kTooFewLinesOf, material), MessageKind::Error);
     return false;
   }
   list = TwoThetaListText(search);
   return true;
 }
 
-}  // namespace
-
-void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out) {
+void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out,
+                     HklForm form) {
   for (std::size_t k = 0; k < search.lines.size(); ++k) {
-    std::string line = "peak " + LineHklText(set.lines[k]) + ' ';
+    std::string hkl = LineHklText(set.lines[k]);
+    if (form == HklForm::OneField)
+      std::erase(hkl, ' ');
+    std::string line = "peak " + hkl + ' ';
     AppendPeak(line, search.lines[k]);
     out << line << '\n';
   }
@@ -74,19 +123,17 @@ int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err
     err << "pellum-cli: " << error << '\n';
     return kExitRefused;
   }
-  if (reference.IsBuiltInTable()) {
-    CliOptions silicon = options;
-    silicon.findSiliconProfile = options.findLinesProfile;
-    return RunFindSilicon(silicon, out, err, true);
-  }
   std::string list;
-  return Search(*options.findLinesProfile, options, reference, out, err, list) ? kExitDone
-                                                                               : kExitRefused;
+  return SearchProfile(*options.findLinesProfile, options, reference, HklForm::Spaced, out, err,
+                       list)
+             ? kExitDone
+             : kExitRefused;
 }
 
 bool ReadingsFromProfileOf(const CliOptions& options, const Reference& reference, std::ostream& out,
                            std::ostream& err, std::string& list) {
-  return Search(*options.twoThetaFromProfile, options, reference, out, err, list);
+  return SearchProfile(*options.twoThetaFromProfile, options, reference, HklForm::Spaced, out, err,
+                       list);
 }
 
 }  // namespace pellum::cli

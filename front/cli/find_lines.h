@@ -16,15 +16,25 @@ namespace pellum::cli {
 //   peak 1 1 1 not-found
 //   two-theta 21.3587,30.3876,-1,...
 //   radiation-lines ka12     (only when the lines were fitted as K-alpha doublets)
-void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out);
+// With HklForm::OneField each hkl is one field, as --find-silicon has always shown the
+// built-in table's: "peak 111 28.4423 ...".
+enum class HklForm { Spaced, OneField };
+void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out,
+                     HklForm form = HklForm::Spaced);
 
 // --find-lines PROFILE [REFERENCE-OPTION...] [--max-scale PERCENT] [--radiation-lines LINES]:
 // prints the search and returns 0 when two lines or more were found and their set may
 // calibrate the film, 2 otherwise, why said on err:
 //   The lines found are not those of LaB6 SRM 660c!: film.txt: only two lines, ...
-// Without a reference option (or with the built-in table) it is --find-silicon's search,
-// its lines shown as "peak 1 1 1 ...".
 int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+// Finds reference's lines in the profile and prints the search in form; stores the readings
+// in list, as --two-theta takes them. False (said on err, under "The lines found are not those
+// of silicon!" or "Fewer than two lines found in the profile of silicon!" with the path) when
+// the profile cannot be read, holds fewer than two of the lines, or their set is refused.
+bool SearchProfile(const std::string& profile, const CliOptions& options,
+                   const Reference& reference, HklForm form, std::ostream& out, std::ostream& err,
+                   std::string& list);
 
 // --two-theta-from PROFILE with another reference: prints the search and stores one reading
 // per line of reference in list, as --two-theta takes them. False (said on err) when the

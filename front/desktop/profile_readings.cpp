@@ -6,12 +6,10 @@
 
 #include "app/input_file_step.h"
 #include "app/reference_line_set.h"
-#include "calib/reference_table.h"
 #include "front/desktop/message_box.h"
 #include "front/desktop/open_file_dialog.h"
 #include "peaks/line_finder.h"
-#include "peaks/silicon_finder.h"
-#include "peaks/silicon_readings.h"
+#include "peaks/line_readings.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -56,13 +54,13 @@ void AppendListed(std::string& list, std::string_view item) {
 // "Not found in the profile: 4 0 0, 3 3 1." or that all six were found; then each reading
 // found with its standard uncertainty, "28.3650 ± 0.0004, 47.2097 ± 0.0006, ..."; and,
 // when the profile showed K-alpha2, that the readings are K-alpha1's.
-std::string NoteText(const SiliconSearch& search) {
+std::string NoteText(const LineSearch& search, const LineSet& set) {
   std::string missing;
   std::string found;
-  for (std::size_t k = 0; k < search.reflections.size(); ++k) {
-    const ReflectionSearch& r = search.reflections[k];
+  for (std::size_t k = 0; k < search.lines.size() && k < set.lines.size(); ++k) {
+    const ReflectionSearch& r = search.lines[k];
     if (!r.Found()) {
-      AppendListed(missing, UnbrokenHkl(ReferenceTable[k].hkl));
+      AppendListed(missing, UnbrokenHkl(LineHklText(set.lines[k])));
     } else {
       AppendListed(found, ReadingWithUncertaintyText(r));
     }
@@ -131,69 +129,52 @@ bool ProfileReadings::AskForProfile(std::string& path) {
   return RunOpenFileDialog(dialog_, settings, path, title);
 }
 
-void ProfileReadings::Take() {
-  if (otherReference_) {
-    TakeOtherReference();
-    return;
-  }
-  std::string path;
-  if (!AskForProfile(path)) {
-    return;
+bool ProfileReadings::Find(const std::string& path, LineSet& set, LineSearch& search) {
+  Reference reference = otherReference_.value_or(Reference{});
+  std::string error;
+  const bool chosen = otherReference_ || ChooseReference(ReferenceRequest{}, reference, error);
+  const std::string material = reference.material;
+  if (!chosen || !LineSetOf(reference, set, error)) {
+    ShowMessageBox(dialog_, path + ": " + error, CaptionOf(texts::kNotLinesOf, material),
+                   MessageKind::Error);
+    return false;
   }
   BoxMessages messages(dialog_);
-  SiliconSearch search;
-  if (!FindSiliconInProfile(path, {}, search, messages)) {
-    return;
+  if (!FindLinesInProfile(path, set, {}, search, messages)) {
+    return false;
   }
   if (search.Refused()) {
-    ShowMessageBox(dialog_, path + ": " + RefusalText(search), texts::kNotSiliconLines,
-                   MessageKind::Warning);
-    return;
+    ShowMessageBox(dialog_, path + ": " + RefusalText(search, set),
+                   CaptionOf(texts::kNotLinesOf, material), MessageKind::Warning);
+    return false;
   }
   if (search.FoundCount() == 0) {
-    ShowMessageBox(dialog_, path, texts::kNoSiliconFound, MessageKind::Warning);
+    ShowMessageBox(dialog_, path, CaptionOf(texts::kNoLineFoundOf, material), MessageKind::Warning);
+    return false;
+  }
+  return true;
+}
+
+void ProfileReadings::Take() {
+  std::string path;
+  LineSet set;
+  LineSearch search;
+  if (!AskForProfile(path) || !Find(path, set, search)) {
     return;
   }
-  const std::array<std::string, 6> readings = ReadingTexts(search);
-  for (std::size_t k = 0; k < fields_.size(); ++k) {
-    fields_[k]->setText(QString::fromStdString(readings[k]));
+  if (otherReference_) {
+    FillOtherFields(search, set);
+  } else {
+    for (std::size_t k = 0; k < fields_.size() && k < search.lines.size(); ++k) {
+      fields_[k]->setText(QString::fromStdString(ReadingText(search.lines[k])));
+    }
+    note_->setText(QString::fromUtf8(NoteText(search, set)));
   }
-  note_->setText(QString::fromUtf8(NoteText(search)));
   path_ = path;
   taken_ = true;
 }
 
-void ProfileReadings::TakeOtherReference() {
-  std::string path;
-  if (!AskForProfile(path)) {
-    return;
-  }
-  const std::string material = otherReference_->material;
-  LineSet set;
-  std::string error;
-  if (!LineSetOf(*otherReference_, set, error)) {
-    ShowMessageBox(dialog_, path + ": " + error,
-                   std::string(texts::kNotLinesOf) + material + std::string(texts::kMessageEnd),
-                   MessageKind::Error);
-    return;
-  }
-  BoxMessages messages(dialog_);
-  LineSearch search;
-  if (!FindLinesInProfile(path, set, {}, search, messages)) {
-    return;
-  }
-  if (search.Refused()) {
-    ShowMessageBox(dialog_, path + ": " + RefusalText(search, set),
-                   std::string(texts::kNotLinesOf) + material + std::string(texts::kMessageEnd),
-                   MessageKind::Warning);
-    return;
-  }
-  if (search.FoundCount() == 0) {
-    ShowMessageBox(dialog_, path,
-                   std::string(texts::kNoLineFoundOf) + material + std::string(texts::kMessageEnd),
-                   MessageKind::Warning);
-    return;
-  }
+void ProfileReadings::FillOtherFields(const LineSearch& search, const LineSet& set) {
   const std::size_t count = std::min(otherFields_.size(), search.lines.size());
   for (std::size_t k = 0; k < count; ++k) {
     const ReflectionSearch& line = search.lines[k];
@@ -202,8 +183,6 @@ void ProfileReadings::TakeOtherReference() {
                                              : QString());
   }
   note_->setText(QString::fromUtf8(OtherNoteText(search, set)));
-  path_ = path;
-  taken_ = true;
 }
 
 }  // namespace pellum

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "peaks/line_finder.h"
 #include "refs/reference_choice.h"
 
 namespace pellum {
@@ -18,13 +19,13 @@ namespace pellum {
 // profile and the fields get the readings found ("28.3650", "-1" for one not found); a
 // note under the fields says which were not found, and gives each reading found with its
 // standard uncertainty ("28.3650 ± 0.0004"; the fields keep the plain number). The user may
-// edit them before OK. A set of lines that is not silicon's is refused in a box with why.
-// A profile that cannot be read, or holds no reflection at all, is said in a message box
-// and the fields stay as they were.
+// edit them before OK. A set of lines that is not silicon's is refused in a box with why
+// ("The lines found are not those of silicon!"). A profile that cannot be read, or holds no
+// reflection at all, is said in a message box and the fields stay as they were.
 //
-// With a reference other than the built-in table chosen, its lines are looked for instead
-// (LineSetOf, FindLinesInProfile): its fields get the readings found, each with its standard
-// uncertainty as the field's tip, and the note says how many of its lines were found and
+// Any reference's lines are looked for the same way (LineSetOf, FindLinesInProfile). With a
+// reference other than the built-in table chosen, its fields get the readings found, each with its
+// standard uncertainty as the field's tip, and the note says how many of its lines were found and
 // names the first ones not found. A set that is not that reference's is refused in a box
 // with why ("The lines found are not those of LaB6 SRM 660c!"), and so is a profile that
 // holds none of its lines; the fields then stay as they were.
@@ -56,8 +57,11 @@ class ProfileReadings {
  private:
   // The open-file dialog on profiles; false when the user cancels.
   bool AskForProfile(std::string& path);
-  // "From Profile..." with another reference: its lines looked for in the profile.
-  void TakeOtherReference();
+  // The reference's lines (the built-in table's unless another is chosen) looked for in the
+  // profile at path; false, said in a box, when they cannot be or their set is refused.
+  bool Find(const std::string& path, LineSet& set, LineSearch& search);
+  // Another reference's fields and note from the lines found.
+  void FillOtherFields(const LineSearch& search, const LineSet& set);
 
   std::array<QLineEdit*, 6> fields_{};
   QWidget* dialog_ = nullptr;

@@ -1,11 +1,11 @@
-// The silicon finder on a film's profile of 10,000 points: 15 to 95 degrees at 0.008, six
-// silicon reflections of silicon's own intensities and a few sample peaks, Poisson noise.
-// The goal: under 20 ms for the search, reading included.
+// The line finder with the built-in silicon table on a film's profile of 10,000 points: 15 to 95
+// degrees at 0.008, six silicon reflections of silicon's own intensities and a few sample peaks,
+// Poisson noise. The goal: under 20 ms for the search, reading included.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 
-#include "peaks/silicon_finder.h"
+#include "peaks/line_finder.h"
 #include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
@@ -31,12 +31,13 @@ testing::SyntheticProfile TenThousandPoints() {
 
 void FindInPoints(benchmark::State& state) {
   const std::vector<ProfilePoint> points = testing::MakeProfile(TenThousandPoints());
-  if (FindSiliconReflections(points).FoundCount() != 6) {
+  const LineSet set = testing::BuiltInTable();
+  if (FindReferenceLines(points, set).FoundCount() != 6) {
     state.SkipWithError("the six reflections are not all found");
   }
   for (auto _ : state) {
-    const SiliconSearch search = FindSiliconReflections(points);
-    benchmark::DoNotOptimize(search.reflections[0].position);
+    const LineSearch search = FindReferenceLines(points, set);
+    benchmark::DoNotOptimize(search.lines[0].position);
   }
   state.counters["points"] = static_cast<double>(points.size());
 }
@@ -45,12 +46,13 @@ BENCHMARK(FindInPoints)->Unit(benchmark::kMillisecond);
 // As pellum-cli --find-silicon does it: the profile's text read, then searched.
 void ReadAndFind(benchmark::State& state) {
   const std::string text = testing::ProfileText(testing::MakeProfile(TenThousandPoints()));
-  const std::vector<TwoThetaSpan> reach = SiliconReach();
+  const LineSet set = testing::BuiltInTable();
+  const std::vector<TwoThetaSpan> reach = LinesReach(set);
   for (auto _ : state) {
     std::istringstream in(text);
     const ProfileReading reading = ReadProfilePoints(in, reach);
-    const SiliconSearch search = FindSiliconReflections(reading.points);
-    benchmark::DoNotOptimize(search.reflections[0].position);
+    const LineSearch search = FindReferenceLines(reading.points, set);
+    benchmark::DoNotOptimize(search.lines[0].position);
   }
 }
 BENCHMARK(ReadAndFind)->Unit(benchmark::kMillisecond);

@@ -842,17 +842,17 @@ TEST_F(RunCalibrationTest, ProfilesWithoutTwoReflectionsCalibrateNothing) {
   };
   const std::vector<Case> cases = {
       {{"--find-silicon", flat},
-       "Fewer than two silicon reflections found in the profile!: " + flat + "\n"},
+       "Fewer than two lines found in the profile of silicon!: " + flat + "\n"},
       {{"--two-theta-from", flat},
-       "Fewer than two silicon reflections found in the profile!: " + flat + "\n"},
+       "Fewer than two lines found in the profile of silicon!: " + flat + "\n"},
       {{"--two-theta-from", empty}, "Invalid file format!: " + empty + "\n"},
       {{"--find-silicon", missing}, "Cannot open a file!: " + missing + " (no such file)\n"},
       {{"--two-theta-from", kFluoriteProfile},
-       "The lines found are not silicon's!: " + kFluoriteProfile +
-           ": lines of another phase near the silicon positions: 0.7 % scale\n"},
+       "The lines found are not those of silicon!: " + kFluoriteProfile +
+           ": lines of another phase near the positions of silicon: 0.7 % scale\n"},
       {{"--two-theta-from", two},
-       "The lines found are not silicon's!: " + two +
-           ": only two lines, not silicon's strongest\n"},
+       "The lines found are not those of silicon!: " + two +
+           ": only two lines, not the strongest of silicon\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), kExitRefused) << c.said;

@@ -275,9 +275,9 @@ TEST_F(DesktopDialogsTest, EntryDialogKeepsTheFieldsWhenAProfileHoldsNoSilicon) 
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"flat.txt", "No silicon reflection found in the profile!", folder.File("flat.txt")},
-      {"quartz.txt", "The lines found are not silicon's!",
-       folder.File("quartz.txt") + ": only two lines, not silicon's strongest"},
+      {"flat.txt", "No line found in the profile of silicon!", folder.File("flat.txt")},
+      {"quartz.txt", "The lines found are not those of silicon!",
+       folder.File("quartz.txt") + ": only two lines, not the strongest of silicon"},
   };
   for (const Case& c : cases) {
     EntryTexts entries;

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "app/reference_line_set.h"
+#include "calib/reference_table.h"
+#include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
-#include "refs/look_alike_lines.h"
 #include "refs/radiation.h"
 #include "refs/reference_choice.h"
 #include "tests/peaks/synthetic_profile.h"
@@ -37,16 +39,8 @@ Reference Chosen(const std::string& standard, const std::string& radiation,
 
 LineSet SetOf(const Reference& reference) {
   LineSet set;
-  set.material = reference.material;
-  for (const ReferenceLine& line : reference.lines)
-    set.lines.push_back({line.h, line.k, line.l, line.twoTheta, line.intensity});
-  std::vector<ReferenceLine> lookAlike;
   std::string error;
-  EXPECT_TRUE(ComputeLookAlikeLines(reference, lookAlike, error)) << error;
-  for (const ReferenceLine& line : lookAlike)
-    set.lookAlike.push_back({line.h, line.k, line.l, line.twoTheta, line.intensity});
-  const Radiation* radiation = FindRadiation(reference.radiation);
-  set.kAlpha2Ratio = radiation->kAlpha2 / radiation->wavelength;
+  EXPECT_TRUE(LineSetOf(reference, set, error)) << error;
   return set;
 }
 
@@ -120,6 +114,7 @@ enum class Expect { Accepted, Refused, NoneFound };
 // weak lines missing, or a weak line drowned by a sample's, refuse nothing.
 TEST(LineFinder, TheReferencesLinesOrNone) {
   const Reference si = Chosen("si-640e", "cu");
+  const Reference table = Chosen("si", "cu");
   const Reference lab6 = Chosen("lab6-660c", "cu");
   const Reference ceo2 = Chosen("ceo2-674b", "cu");
   const Reference corundum = Chosen("al2o3-676a", "cu");
@@ -177,6 +172,13 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
        Expect::Refused, SetRefusal::LookAlikeLines},
       {"LaB6 without its strongest line, 1 1 0", profile(lab6, 0.0, 1), &lab6, Expect::Refused,
        SetRefusal::NotStrongest},
+      {"silicon searched as the built-in table", profile(si), &table, Expect::Accepted},
+      {"LaB6 searched as the built-in table", profile(lab6), &table, Expect::Refused},
+      {"a fluorite-type phase of silicon's size searched as the built-in table",
+       profile(fluoriteSiSize), &table, Expect::Refused, SetRefusal::LookAlikeLines},
+      // As a sample without silicon offers peaks near three of its lines, but none at 2 2 0.
+      {"silicon without 2 2 0 searched as the built-in table", profile(si, 0.0, 1), &table,
+       Expect::Refused, SetRefusal::StrongLinesMissing},
       {"LaB6 without its lines below 5 %", profile(lab6, 5.0), &lab6, Expect::Accepted},
       {"corundum without its lines below 5 %", profile(corundum, 5.0), &corundum, Expect::Accepted},
       {"corundum's faint 0 0 6 drowned by a sample line",
@@ -223,6 +225,7 @@ TEST(LineFinder, LookAlikeLines) {
   };
   const Case cases[] = {
       {"si-640e", {"2 0 0", "2 2 2", "4 2 0"}},
+      {"si", {"2 0 0", "2 2 2", "4 2 0"}},
       {"al2o3-676a", {}},
       {"lab6-660c", {}},
       {"ceo2-674b", {}},
@@ -238,6 +241,23 @@ TEST(LineFinder, LookAlikeLines) {
   }
 }
 
+// The built-in table as the finder takes it: its six lines at the table's two-theta exactly,
+// silicon's intensities, the fluorite-type lines of its own cell, copper's K-alpha2.
+TEST(LineFinder, BuiltInTableIsALineSet) {
+  const LineSet set = testing::BuiltInTable();
+  ASSERT_EQ(set.lines.size(), ReferenceTable.size());
+  const double intensities[] = {100.0, 64.5, 37.5, 9.7, 14.3, 19.6};
+  for (std::size_t k = 0; k < ReferenceTable.size(); ++k) {
+    EXPECT_EQ(LineHklText(set.lines[k]), ReferenceTable[k].hkl);
+    EXPECT_EQ(set.lines[k].twoTheta, ReferenceTable[k].twoTheta);
+    EXPECT_NEAR(set.lines[k].intensity, intensities[k], 0.05) << ReferenceTable[k].hkl;
+  }
+  ASSERT_FALSE(set.lookAlike.empty());
+  EXPECT_NEAR(set.lookAlike[0].twoTheta, 32.96, 0.01);  // 2 0 0 by Bragg's law from 1 1 1's
+  EXPECT_EQ(set.material, "silicon");
+  EXPECT_DOUBLE_EQ(set.kAlpha2Ratio, kKAlpha2WavelengthRatio);
+}
+
 // A line far stronger than the reference makes it beside the others holds a sample line.
 TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
   struct Case {
@@ -248,7 +268,8 @@ TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
       {100.0, 900.0, 100.0, 42.0, true},   // more than twice one twice as strong
       {100.0, 150.0, 100.0, 42.0, false},  // film intensities are rough: let it be
       {100.0, 60.0, 100.0, 1.0, false},    // under twice one ten times as strong
-      {100.0, 120.0, 100.0, 8.0, true},    // stronger than one over ten times as strong
+      {100.0, 120.0, 100.0, 8.0, true},    // stronger than one over twelve times as strong
+      {100.0, 120.0, 100.0, 9.7, false},   // silicon's 4 0 0 as strong as 1 1 1 on a film
       {100.0, 90.0, 100.0, 60.0, false},
   };
   for (const Case& c : cases) {
@@ -262,7 +283,7 @@ TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
     const std::vector<FinderLine> lines = {{1, 1, 0, 30.0, c.strongIntensity},
                                            {2, 1, 0, 40.0, c.weakIntensity}};
     DropUnlikeReference(found, lines);
-    EXPECT_EQ(found[1].verdict == PeakVerdict::UnlikeSilicon, c.dropped)
+    EXPECT_EQ(found[1].verdict == PeakVerdict::UnlikeReference, c.dropped)
         << c.weakArea << " of intensity " << c.weakIntensity;
     EXPECT_TRUE(found[0].Found());
   }

@@ -4,11 +4,12 @@
 
 #include <sstream>
 
+#include "peaks/line_readings.h"
+#include "peaks/line_set_check.h"
 #include "peaks/profile_points.h"
 #include "peaks/reflection_checks.h"
-#include "peaks/silicon_readings.h"
-#include "peaks/silicon_set_check.h"
 #include "tests/convert/convert_test_support.h"
+#include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
 namespace {
@@ -138,9 +139,10 @@ TEST(ReflectionChecks, OneOffTheOthersLineOrWidthIsDropped) {
   }
 }
 
-// A reflection far stronger than silicon makes it beside its stronger reflections holds a
-// sample line; equal heights, and silicon's own, keep all six.
+// A reflection far stronger than the built-in table makes it beside its stronger reflections
+// holds a sample line; equal heights, and silicon's own, keep all six.
 TEST(ReflectionChecks, OneFarStrongerThanSiliconMakesItIsDropped) {
+  const LineSet table = testing::BuiltInTable();
   struct Case {
     const char* name;
     std::array<double, 6> heights;  // 0: not found
@@ -162,10 +164,10 @@ TEST(ReflectionChecks, OneFarStrongerThanSiliconMakesItIsDropped) {
         six[k].height = c.heights[k];
       }
     }
-    DropUnlikeSilicon(six);
+    DropUnlikeReference(six, table.lines);
     std::string verdicts = Verdicts(six);
     for (std::size_t k = 0; k < 6; ++k) {
-      if (six[k].verdict == PeakVerdict::UnlikeSilicon) {
+      if (six[k].verdict == PeakVerdict::UnlikeReference) {
         verdicts[k] = 'x';
       } else if (!six[k].Found()) {
         verdicts[k] = '-';
@@ -176,11 +178,12 @@ TEST(ReflectionChecks, OneFarStrongerThanSiliconMakesItIsDropped) {
 }
 
 TEST(SiliconReadings, FourDecimalsOrMinusOne) {
-  SiliconSearch search;
-  search.reflections[0] = Found(28.442, 28.44235, 0.1, 50);
-  search.reflections[2] = Found(56.122, 56.12, 0.1, 50);
-  EXPECT_EQ(ReadingText(search.reflections[0]), "28.4424");  // 28.44235 is just above
-  EXPECT_EQ(ReadingText(search.reflections[1]), "-1");
+  LineSearch search;
+  search.lines.resize(6);
+  search.lines[0] = Found(28.442, 28.44235, 0.1, 50);
+  search.lines[2] = Found(56.122, 56.12, 0.1, 50);
+  EXPECT_EQ(ReadingText(search.lines[0]), "28.4424");  // 28.44235 is just above
+  EXPECT_EQ(ReadingText(search.lines[1]), "-1");
   EXPECT_EQ(TwoThetaListText(search), "28.4424,-1,56.1200,-1,-1,-1");
   EXPECT_EQ(search.FoundCount(), 2);
   // The su is rounded up, never shown smaller than it is.
@@ -190,15 +193,15 @@ TEST(SiliconReadings, FourDecimalsOrMinusOne) {
                                                           {0.0, "0.0001"},
                                                           {0.01234, "0.0124"}};
   for (const auto& [su, text] : uncertainties) {
-    search.reflections[0].su = su;
-    EXPECT_EQ(UncertaintyText(search.reflections[0]), text) << su;
+    search.lines[0].su = su;
+    EXPECT_EQ(UncertaintyText(search.lines[0]), text) << su;
   }
-  search.reflections[0].su = 0.00031;
-  EXPECT_EQ(ReadingWithUncertaintyText(search.reflections[0]), "28.4424 \u00b1 0.0004");
-  EXPECT_EQ(ReadingWithUncertaintyText(search.reflections[1]), "-1");
+  search.lines[0].su = 0.00031;
+  EXPECT_EQ(ReadingWithUncertaintyText(search.lines[0]), "28.4424 \u00b1 0.0004");
+  EXPECT_EQ(ReadingWithUncertaintyText(search.lines[1]), "-1");
 }
 
-TEST(FindSiliconInProfile, SaysWhyAProfileCannotBeSearched) {
+TEST(FindLinesInProfile, SaysWhyAProfileCannotBeSearched) {
   testing::TemporaryFolder folder;
   std::ofstream(folder.File("empty.txt")).flush();
   struct Case {
@@ -212,16 +215,16 @@ TEST(FindSiliconInProfile, SaysWhyAProfileCannotBeSearched) {
         Case{folder.Path().string(), "Cannot open a file!", "a folder, not a file"},
         Case{folder.File("empty.txt/film.txt"), "Cannot open a file!", "no such file"}}) {
     RecordingSink sink;
-    SiliconSearch search;
-    EXPECT_FALSE(FindSiliconInProfile(c.path, {}, search, sink)) << c.path;
+    LineSearch search;
+    EXPECT_FALSE(FindLinesInProfile(c.path, testing::BuiltInTable(), {}, search, sink)) << c.path;
     ASSERT_EQ(sink.messages.size(), 1u) << c.path;
     EXPECT_EQ(sink.messages[0].text, c.why.empty() ? c.path : c.path + " (" + c.why + ")");
     EXPECT_EQ(sink.messages[0].caption, c.caption);
   }
   RecordingSink sink;
-  SiliconSearch search;
-  EXPECT_TRUE(
-      FindSiliconInProfile(PELLUM_SOURCE_DIR "/examples/film-profile.txt", {}, search, sink));
+  LineSearch search;
+  EXPECT_TRUE(FindLinesInProfile(PELLUM_SOURCE_DIR "/examples/film-profile.txt",
+                                 testing::BuiltInTable(), {}, search, sink));
   EXPECT_EQ(search.FoundCount(), 6);
   EXPECT_TRUE(sink.messages.empty());
 }

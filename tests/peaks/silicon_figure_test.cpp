@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "peaks/silicon_readings.h"
+#include "peaks/line_readings.h"
 #include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
@@ -14,8 +14,9 @@ TEST(SiliconFigureSvg, ShowsEachReflectionWithItsReadingOrNotFound) {
   profile.peaks = testing::SiliconPeaks(0.2, 0.0, 3000.0, 0.1);
   profile.peaks[3].height = 0.0;
   const std::vector<ProfilePoint> points = testing::MakeProfile(profile);
-  const SiliconSearch search = FindSiliconReflections(points);
-  const std::string svg = SiliconFigureSvg(points, search, "film.txt");
+  const LineSet set = testing::BuiltInTable();
+  const LineSearch search = FindReferenceLines(points, set);
+  const std::string svg = SiliconFigureSvg(points, search, set, "film.txt");
   EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
   EXPECT_NE(svg.find("Silicon reflections found in film.txt"), std::string::npos);
@@ -35,10 +36,11 @@ TEST(SiliconFigureSvg, ShowsARefusedSetWithItsReason) {
   testing::SyntheticProfile profile;
   profile.peaks = testing::FluoritePeaks(1.006, 4000.0, 0.1, 0.0);
   const std::vector<ProfilePoint> points = testing::MakeProfile(profile);
-  const SiliconSearch search = FindSiliconReflections(points);
+  const LineSet set = testing::BuiltInTable();
+  const LineSearch search = FindReferenceLines(points, set);
   ASSERT_TRUE(search.Refused());
-  const std::string svg = SiliconFigureSvg(points, search, "fluorite.txt");
-  EXPECT_NE(svg.find("Refused in fluorite.txt: " + RefusalText(search)), std::string::npos);
+  const std::string svg = SiliconFigureSvg(points, search, set, "fluorite.txt");
+  EXPECT_NE(svg.find("Refused in fluorite.txt: " + RefusalText(search, set)), std::string::npos);
   EXPECT_NE(svg.find("refused</text>"), std::string::npos);
   EXPECT_NE(svg.find("stroke-dasharray=\"5,3\""), std::string::npos);
 }

@@ -1,6 +1,7 @@
-// The silicon finder on synthetic films whose peaks are known: the conditions a film
-// reader's profile comes in, the acceptance grid, and profiles where nothing may be found.
-#include "peaks/silicon_finder.h"
+// The line finder with the built-in silicon table on synthetic films whose peaks are known: the
+// conditions a film reader's profile comes in, the acceptance grid, and profiles where nothing
+// may be found.
+#include "peaks/line_finder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include <iostream>
 
 #include "calib/reference_table.h"
-#include "peaks/silicon_readings.h"
+#include "peaks/line_readings.h"
 #include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
@@ -21,6 +22,11 @@ using testing::MakeProfile;
 using testing::SiliconPeaks;
 using testing::SyntheticPeak;
 using testing::SyntheticProfile;
+
+// The built-in table's search, as --find-silicon and the window make it.
+LineSearch FindSilicon(std::span<const ProfilePoint> points, const FinderOptions& options = {}) {
+  return FindReferenceLines(points, testing::BuiltInTable(), options);
+}
 
 // The limit a position error must keep: 0.005 degree, or a fifth of the step.
 double Limit(double step) {
@@ -183,9 +189,9 @@ const std::vector<Condition>& Conditions() {
 TEST(SiliconFinder, FindsTheReflectionsInEveryCondition) {
   for (const Condition& c : Conditions()) {
     const SyntheticProfile profile = c.make();
-    const SiliconSearch search = FindSiliconReflections(MakeProfile(profile));
+    const LineSearch search = FindSilicon(MakeProfile(profile));
     for (std::size_t k = 0; k < 6; ++k) {
-      const ReflectionSearch& r = search.reflections[k];
+      const ReflectionSearch& r = search.lines[k];
       ASSERT_EQ(r.Found(), c.found[k]) << c.name << ": " << ReferenceTable[k].hkl << " verdict "
                                        << static_cast<int>(r.verdict) << " at " << r.position;
       if (r.Found()) {
@@ -218,9 +224,9 @@ TEST(SiliconFinder, AcceptanceGrid) {
           p.background = 50.0;
           p.slope = -0.5;
           p.seed = seed++;
-          const SiliconSearch search = FindSiliconReflections(MakeProfile(p));
+          const LineSearch search = FindSilicon(MakeProfile(p));
           for (std::size_t k = 0; k < 6; ++k) {
-            const ReflectionSearch& r = search.reflections[k];
+            const ReflectionSearch& r = search.lines[k];
             ASSERT_TRUE(r.Found())
                 << "step " << step << " fwhm " << fwhm << " height " << height << " shift " << shift
                 << ": " << ReferenceTable[k].hkl << " verdict " << static_cast<int>(r.verdict)
@@ -267,6 +273,7 @@ TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
     const char* name;
     std::function<SyntheticProfile()> make;
     std::array<bool, 6> found;
+    bool refused = false;
   };
   const std::vector<Case> cases = {
       {"NoiseOnly", [] { return Film(0.01, 0.1, 0.0); }, {}},
@@ -318,6 +325,8 @@ TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
          return p;
        },
        {true, true, true, false, false, false}},
+      // 2 2 0, a strong line, where the profile is 0 (covered, as a profile whose background
+      // was subtracted is): the set lacks it and is refused, the others found with it.
       {"FlatAt0From40To50",
        [] {
          SyntheticProfile p = Film(0.01, 0.1, 2000);
@@ -325,7 +334,8 @@ TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
          p.flats.push_back({40.0, 50.0, 0.0});
          return p;
        },
-       {true, false, true, true, true, true}},
+       {},
+       true},
       {"FlatOverOneReflection",
        [] {
          SyntheticProfile p = Film(0.01, 0.1, 2000);
@@ -337,12 +347,13 @@ TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
        {true, true, true, false, true, true}},
   };
   for (const Case& c : cases) {
-    const SiliconSearch search = FindSiliconReflections(MakeProfile(c.make()));
+    const LineSearch search = FindSilicon(MakeProfile(c.make()));
     // Nothing found is said as such, not as another phase's lines.
-    EXPECT_FALSE(search.Refused()) << c.name << ": refused " << RefusalText(search);
+    EXPECT_EQ(search.Refused(), c.refused)
+        << c.name << ": refused " << RefusalText(search, testing::BuiltInTable());
     for (std::size_t k = 0; k < 6; ++k) {
-      EXPECT_EQ(search.reflections[k].Found(), c.found[k])
-          << c.name << ": " << ReferenceTable[k].hkl << " at " << search.reflections[k].position;
+      EXPECT_EQ(search.lines[k].Found(), c.found[k])
+          << c.name << ": " << ReferenceTable[k].hkl << " at " << search.lines[k].position;
     }
   }
 }
@@ -397,7 +408,7 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
     }
     const std::vector<SyntheticPeak> silicon = p.peaks;
     p.peaks.insert(p.peaks.end(), c.sample.begin(), c.sample.end());
-    const SiliconSearch search = FindSiliconReflections(MakeProfile(p));
+    const LineSearch search = FindSilicon(MakeProfile(p));
     if (!c.withSilicon) {
       EXPECT_TRUE(search.Refused() || search.FoundCount() < 2)
           << c.name << ": " << search.FoundCount() << " found, scale " << search.check.scale;
@@ -407,7 +418,7 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
         << c.name << ": refused " << static_cast<int>(search.check.refusal);
     EXPECT_GE(search.FoundCount(), 5) << c.name;
     for (std::size_t k = 0; k < 6; ++k) {
-      const ReflectionSearch& r = search.reflections[k];
+      const ReflectionSearch& r = search.lines[k];
       if (r.Found()) {
         EXPECT_LE(std::abs(r.position - silicon[k].position),
                   std::max(Limit(p.step), 4.0 * CountingBound(p, silicon[k])))
@@ -429,17 +440,17 @@ TEST(SiliconFinder, AnyIntensityScale) {
   quartz.peaks = testing::QuartzPeaks(8000, 0.1);
   for (const SyntheticProfile& profile : {silicon, quartz}) {
     const std::vector<ProfilePoint> points = MakeProfile(profile);
-    const SiliconSearch plain = FindSiliconReflections(points);
+    const LineSearch plain = FindSilicon(points);
     for (double factor : {1e-300, 1e-160, 3e-7, 0.37, 1e5, 1e150, 1e300}) {
       std::vector<ProfilePoint> scaled = points;
       for (ProfilePoint& p : scaled) {
         p.intensity *= factor;
       }
-      const SiliconSearch search = FindSiliconReflections(scaled);
+      const LineSearch search = FindSilicon(scaled);
       EXPECT_EQ(search.check.refusal, plain.check.refusal) << factor;
       for (std::size_t k = 0; k < 6; ++k) {
-        const ReflectionSearch& r = search.reflections[k];
-        const ReflectionSearch& p = plain.reflections[k];
+        const ReflectionSearch& r = search.lines[k];
+        const ReflectionSearch& p = plain.lines[k];
         EXPECT_EQ(r.verdict, p.verdict) << factor << ": " << ReferenceTable[k].hkl;
         EXPECT_NEAR(r.position, p.position, 1e-9) << factor;
         EXPECT_NEAR(r.fwhm, p.fwhm, 1e-9) << factor;
@@ -462,12 +473,12 @@ TEST(SiliconFinder, KAlphaDoublets) {
         for (std::size_t k = 0; k < 6; ++k) {
           p.peaks[k].height = heights[k];
         }
-        const SiliconSearch search = FindSiliconReflections(MakeProfile(p));
+        const LineSearch search = FindSilicon(MakeProfile(p));
         const std::string name = "step " + std::to_string(step) + " fwhm " + std::to_string(fwhm) +
                                  (doublet ? " K-alpha1+2" : " K-alpha1");
         EXPECT_EQ(search.kAlpha2, doublet) << name;
         for (std::size_t k = 0; k < 6; ++k) {
-          const ReflectionSearch& r = search.reflections[k];
+          const ReflectionSearch& r = search.lines[k];
           ASSERT_TRUE(r.Found()) << name << ": " << ReferenceTable[k].hkl;
           EXPECT_LE(std::abs(r.position - p.peaks[k].position), std::max(Limit(step), 3.0 * r.su))
               << name << ": " << ReferenceTable[k].hkl;
@@ -478,11 +489,11 @@ TEST(SiliconFinder, KAlphaDoublets) {
   // Told which lines the profile shows, the finder takes them so.
   SyntheticProfile p = Film(0.01, 0.1, 2000);
   p.kAlpha2 = true;
-  SiliconFinderOptions options;
+  FinderOptions options;
   options.radiationLines = RadiationLines::KAlpha12;
-  EXPECT_TRUE(FindSiliconReflections(MakeProfile(p), options).kAlpha2);
+  EXPECT_TRUE(FindSilicon(MakeProfile(p), options).kAlpha2);
   options.radiationLines = RadiationLines::KAlpha1;
-  EXPECT_FALSE(FindSiliconReflections(MakeProfile(p), options).kAlpha2);
+  EXPECT_FALSE(FindSilicon(MakeProfile(p), options).kAlpha2);
 }
 
 }  // namespace

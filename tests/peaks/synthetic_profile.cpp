@@ -1,16 +1,28 @@
 #include "tests/peaks/synthetic_profile.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
+#include "app/reference_line_set.h"
 #include "calib/fixed_notation.h"
 #include "calib/reference_table.h"
+#include "refs/reference_choice.h"
 
 namespace pellum::testing {
 
 double FilmPosition(std::size_t k, double shift, double scale) {
   const double t = ReferenceTable[k].twoTheta;
   return t + shift + scale * (t - 60.0);
+}
+
+LineSet BuiltInTable() {
+  Reference reference;
+  LineSet set;
+  std::string error;
+  if (!ChooseReference(ReferenceRequest{}, reference, error) || !LineSetOf(reference, set, error))
+    std::abort();
+  return set;
 }
 
 std::vector<SyntheticPeak> SiliconPeaks(double shift, double scale, double height, double fwhm,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "peaks/line_finder.h"
 #include "peaks/profile_points.h"
 
 namespace pellum::testing {
@@ -46,6 +47,9 @@ struct SyntheticProfile {
   std::uint64_t seed = 13;
   std::vector<FlatStretch> flats;  // over everything else
 };
+
+// The built-in silicon table as the finder takes it, as both programs make it (LineSetOf).
+LineSet BuiltInTable();
 
 // The six silicon reflections as a film with this shift and scale shows them
 // (t + shift + scale (t - 60)), all of one height and width.

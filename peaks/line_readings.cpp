@@ -1,10 +1,9 @@
-#include "peaks/silicon_readings.h"
+#include "peaks/line_readings.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "calib/fixed_notation.h"
-#include "calib/reference_table.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -33,55 +32,58 @@ std::string ReadingWithUncertaintyText(const ReflectionSearch& reflection) {
          UncertaintyText(reflection);  // plus-minus in UTF-8
 }
 
-std::array<std::string, 6> ReadingTexts(const SiliconSearch& search) {
-  std::array<std::string, 6> texts;
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    texts[k] = ReadingText(search.reflections[k]);
-  }
-  return texts;
+std::string LineHklText(const FinderLine& line) {
+  return std::to_string(line.h) + ' ' + std::to_string(line.k) + ' ' + std::to_string(line.l);
 }
 
-std::string TwoThetaListText(const SiliconSearch& search) {
+std::string TwoThetaListText(const LineSearch& search) {
   std::string list;
-  for (const std::string& text : ReadingTexts(search)) {
-    list += (list.empty() ? "" : ",") + text;
+  for (const ReflectionSearch& r : search.lines) {
+    if (!list.empty())
+      list += ',';
+    list += ReadingText(r);
   }
   return list;
 }
 
-std::string RefusalText(const SiliconSearch& search) {
-  const SiliconSetCheck& check = search.check;
+std::string RefusalText(const LineSearch& search, const LineSet& set) {
+  const SetCheck& check = search.check;
   std::string text;
   switch (check.refusal) {
     case SetRefusal::None:
       break;
     case SetRefusal::OtherPhaseScale:
-      text = texts::kOtherPhaseScale;
+      text = std::string(texts::kOtherPhaseNear) + set.material + ": ";
       AppendFixed(text, 100.0 * std::abs(check.scale), 1);
       text += texts::kScaleSuffix;
       break;
-    case SetRefusal::FluoriteLines:
-      text = std::string(texts::kFluoriteLines) + check.extraHkl + " at ";
+    case SetRefusal::LookAlikeLines:
+      text = std::string(texts::kLookAlikeLines) + check.extraHkl + " at ";
       AppendFixed(text, check.extraPosition, 2);
-      text += texts::kWhereSiliconHasNone;
+      text += std::string(texts::kWhere) + set.material + std::string(texts::kHasNone);
       break;
     case SetRefusal::TooFewLines:
       text = texts::kOnlyTwoLines;
-      if (!check.strongestFound) {
-        text += texts::kNotTheStrongest;
-      } else {
+      if (!check.strongestFound)
+        text += std::string(texts::kNotTheStrongestOf) + set.material;
+      else
         text += std::string(texts::kProfileCovers) + std::to_string(check.covered);
-      }
       break;
     case SetRefusal::NotStrongest:
-      text = std::string(texts::kStrongestMissing) +
-             std::string(ReferenceTable[check.strongest].hkl) + std::string(texts::kNotFoundSuffix);
+      text = std::string(texts::kStrongestLineOf) + set.material + ", " +
+             LineHklText(set.lines[check.strongest]) + std::string(texts::kNotFoundSuffix);
       break;
-    case SetRefusal::LookAlikeLines:  // another reference's refusals only
     case SetRefusal::StrongLinesMissing:
+      text = std::string(texts::kStrongLinesFoundOf) + set.material + ": " +
+             std::to_string(check.strongFound) + " of " + std::to_string(check.strongCovered) +
+             std::string(texts::kInTheProfile);
       break;
   }
   return text;
+}
+
+std::string CaptionOf(std::string_view head, std::string_view material) {
+  return std::string(head).append(material).append(texts::kMessageEnd);
 }
 
 }  // namespace pellum

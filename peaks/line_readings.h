@@ -1,0 +1,50 @@
+#pragma once
+
+// The texts of a search for a reference's lines: each reading, the readings as one list, why a
+// set was refused.
+
+#include <string>
+#include <string_view>
+
+#include "peaks/line_finder.h"
+
+namespace pellum {
+
+// A found line's reading as an entry takes it, with four decimals, and "-1" (not available)
+// for one not found.
+//
+//   found at 28.44233 -> "28.4423"        not found -> "-1"
+std::string ReadingText(const ReflectionSearch& reflection);
+
+// A found position's standard uncertainty with four decimals, rounded up (never shown
+// smaller than it is, and at least 0.0001).
+//   su 0.00031 -> "0.0004"      su 0.000002 -> "0.0001"
+std::string UncertaintyText(const ReflectionSearch& reflection);
+
+// A found reading with its uncertainty, as the window's message shows it; "-1" for one not
+// found.
+//   "28.3650 ± 0.0004"
+std::string ReadingWithUncertaintyText(const ReflectionSearch& reflection);
+
+// "1 1 1", or "1 0 10": a line's hkl as the residual lines show it.
+std::string LineHklText(const FinderLine& line);
+
+// One reading per line as pellum-cli's --two-theta takes them, "-1" for one not found.
+//   "21.5567,30.5821,-1,43.6112"
+std::string TwoThetaListText(const LineSearch& search);
+
+// Why the set found may not calibrate the film, empty when it may:
+//   "lines of another phase near the positions of CeO2 SRM 674b: 0.9 % scale"
+//   "lines of a look-alike phase: 2 0 0 at 33.08, where silicon has none"
+//   "only two lines, though the profile covers 9"
+//   "only two lines, not the strongest of silicon"
+//   "the strongest line in the profile of LaB6 SRM 660c, 1 1 0, not found"
+//   "strong lines found of silicon: 2 of 3 in the profile"
+std::string RefusalText(const LineSearch& search, const LineSet& set);
+
+// A caption of the search's failures (texts::kNotLinesOf, kTooFewLinesOf, kNoLineFoundOf)
+// with the reference's material:
+//   kNotLinesOf, "silicon" -> "The lines found are not those of silicon!"
+std::string CaptionOf(std::string_view head, std::string_view material);
+
+}  // namespace pellum
