@@ -51,21 +51,23 @@ void WriteReport(const FitResult& result, AppState& state, Platform& platform,
 // the user leaves without calibrating), or a refusal already said (the dialog comes back).
 enum class Readings { Points, None, Refused };
 
-// The six readings of the built-in table, checked and paired with its reflections.
-Readings DefaultReadings(AppState& state, Platform& platform,
-                         std::vector<CalibrationPoint>& points) {
-  const ParsedEntries values = ParseEntries(state.entries);
-  if (!ValidateEntries(state.entries, values, platform) || !ReadingsAccepted(values, platform))
-    return Readings::Refused;
-  return BuildCalibrationPoints(values, points) == 0 ? Readings::None : Readings::Points;
-}
-
-// The fitted points of another reference: their lines' names and the chart's marks.
+// The fitted points' lines' names; with another reference also the reference and the
+// chart's marks.
 struct ReferenceFit {
   CalibrationReference reference;
   std::vector<std::string> hklTexts;
   std::vector<ReferenceMark> marks;
 };
+
+// The six readings of the built-in table, checked and paired with its reflections.
+Readings DefaultReadings(AppState& state, Platform& platform, std::vector<CalibrationPoint>& points,
+                         ReferenceFit& fit) {
+  const ParsedEntries values = ParseEntries(state.entries);
+  if (!ValidateEntries(state.entries, values, platform) || !ReadingsAccepted(values, platform))
+    return Readings::Refused;
+  return BuildCalibrationPoints(values, points, fit.hklTexts) == 0 ? Readings::None
+                                                                   : Readings::Points;
+}
 
 // The readings of another reference, one per line, checked as pellum-cli checks them with
 // a reference (and the far ones asked about, as the built-in table's are).
@@ -121,7 +123,7 @@ int RunCalibrationCommand(AppState& state, Platform& platform, std::ostream& con
     std::vector<CalibrationPoint> points;
     ReferenceFit other;
     const Readings readings = state.reference.IsDefault()
-                                  ? DefaultReadings(state, platform, points)
+                                  ? DefaultReadings(state, platform, points, other)
                                   : OtherReadings(state, platform, points, other);
     if (readings == Readings::Refused)
       continue;
@@ -145,13 +147,10 @@ int RunCalibrationCommand(AppState& state, Platform& platform, std::ostream& con
     state.pointCount = static_cast<int>(points.size());
     state.coefficients = coefficients;
     state.calibrated = true;
-    state.quality = AssessFit(points, coefficients, straightLine);
+    state.quality = AssessFit(points, other.hklTexts, coefficients, straightLine);
     state.calibrationReference = std::move(other.reference);
     state.hklTexts = std::move(other.hklTexts);
     state.referenceMarks = std::move(other.marks);
-    // The residual rows name another reference's lines; the state keeps the names.
-    for (std::size_t i = 0; i < state.hklTexts.size() && i < state.quality.rows.size(); ++i)
-      state.quality.rows[i].hkl = state.hklTexts[i];
     state.calibrationRule = state.modelRule;
     state.quadraticTerm = term;
     state.fittedPoints = std::move(points);

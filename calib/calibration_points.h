@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "calib/calibration_point.h"
@@ -11,7 +12,9 @@ namespace pellum {
 inline constexpr double kPointSigma = 0.0001;
 
 // Replaces points with one point per non-negative entry, in table order, pairing the
-// reading with the reflection's reference two-theta. Returns the new count.
-int BuildCalibrationPoints(const ParsedEntries& values, std::vector<CalibrationPoint>& points);
+// reading with the reflection's reference two-theta, and hkls with each point's
+// reflection ("3 1 1"). Returns the new count.
+int BuildCalibrationPoints(const ParsedEntries& values, std::vector<CalibrationPoint>& points,
+                           std::vector<std::string>& hkls);
 
 }  // namespace pellum

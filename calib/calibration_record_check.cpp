@@ -84,7 +84,8 @@ bool CoefficientsFollow(const CalibrationRecord& record) {
 // Agreement is judged against each entry's scale, the root of its two variances: a
 // covariance is only as exact as the norms and roots that made it.
 std::string CheckCovariance(const CalibrationRecord& record) {
-  const FitQuality q = AssessFit(record.points, record.coefficients, record.straightLine);
+  const FitQuality q =
+      AssessFit(record.points, record.hkls, record.coefficients, record.straightLine);
   const std::string_view noFollow = "the covariance does not follow from its readings";
   if (q.uncertaintiesDefined != record.covarianceDefined)
     return std::string(noFollow);

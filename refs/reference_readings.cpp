@@ -6,6 +6,7 @@
 #include "calib/calibration_points.h"
 #include "calib/entry_validation.h"
 #include "calib/fixed_notation.h"
+#include "calib/hkl_text.h"
 #include "calib/parse_decimal.h"
 #include "calib/shortest_text.h"
 #include "refs/radiation.h"
@@ -14,7 +15,7 @@
 namespace pellum {
 
 std::string HklText(const ReferenceLine& line) {
-  return std::to_string(line.h) + ' ' + std::to_string(line.k) + ' ' + std::to_string(line.l);
+  return HklText(line.h, line.k, line.l);
 }
 
 CalibrationReference CalibrationReferenceOf(const Reference& reference) {

@@ -13,7 +13,8 @@ namespace pellum {
 // Readings of another reference's lines, one per line in its order, as both programs take
 // them: checked, asked about when far from their lines, and paired with the lines.
 
-// "1 1 1", or "1 0 10": the hkl of a line as the residual lines show it.
+// "1 1 1", or "1 0 10": the hkl of a line as the residual lines show it (HklText of its
+// indices).
 std::string HklText(const ReferenceLine& line);
 
 // The reference as the record and the CIF name it: its name, material, space group, cell and

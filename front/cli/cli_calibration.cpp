@@ -4,6 +4,7 @@
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
 #include "calib/entry_validation.h"
+#include "calib/hkl_text.h"
 #include "calib/reading_offsets.h"
 #include "calib/shortest_text.h"
 #include "front/cli/console_messages.h"
@@ -38,7 +39,7 @@ bool FitReadings(const CliOptions& options, RunCalibrationData& data, std::ostre
                          MessageKind::Warning);
     return false;
   }
-  if (BuildCalibrationPoints(values, data.points) == 0) {
+  if (BuildCalibrationPoints(values, data.points, data.hklTexts) == 0) {
     err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
     return false;
   }
@@ -99,9 +100,7 @@ bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std:
 }
 
 void AssessCalibration(RunCalibrationData& data) {
-  data.quality = AssessFit(data.points, data.coefficients, data.straightLine);
-  for (std::size_t i = 0; i < data.hklTexts.size() && i < data.quality.rows.size(); ++i)
-    data.quality.rows[i].hkl = data.hklTexts[i];
+  data.quality = AssessFit(data.points, data.hklTexts, data.coefficients, data.straightLine);
 }
 
 CalibrationRecord RecordOf(const RunCalibrationData& data) {
@@ -121,13 +120,9 @@ void PrintCalibration(const RunCalibrationData& data, std::ostream& out) {
       << "delta " << ShortestText(c.delta) << '\n';
   const FitQuality& q = data.quality;
   for (const ResidualRow& r : q.rows) {
-    std::string hkl(r.hkl);
-    // "3 1 1" -> "311"; "1 0 10" stays, as it would read otherwise as 1 0 1 0.
-    const bool oneDigitEach = hkl.size() == 5 && hkl[1] == ' ' && hkl[3] == ' ';
-    if (oneDigitEach)
-      std::erase(hkl, ' ');
-    out << "residual " << hkl << ' ' << ShortestText(r.reading) << ' ' << ShortestText(r.actual)
-        << ' ' << ShortestText(r.calibrated) << ' ' << ShortestText(r.residual) << '\n';
+    out << "residual " << HklLabel(r.hkl) << ' ' << ShortestText(r.reading) << ' '
+        << ShortestText(r.actual) << ' ' << ShortestText(r.calibrated) << ' '
+        << ShortestText(r.residual) << '\n';
   }
   out << "rms " << ShortestText(q.rms) << '\n' << "max " << ShortestText(q.maxAbsResidual) << '\n';
   if (q.uncertaintiesDefined) {

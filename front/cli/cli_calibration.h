@@ -25,8 +25,7 @@ struct RunCalibrationData {
   std::vector<CalibrationPoint> points;
   FitQuality quality;
   std::string recordPath;  // the record of --calibration, empty after a fit
-  // Each point's hkl ("1 0 10") with a reference other than the built-in table, whose
-  // residual rows name them; empty with the built-in table.
+  // Each point's hkl ("3 1 1", "1 0 10"), which the residual rows name.
   std::vector<std::string> hklTexts;
   CalibrationReference reference;  // the standard, cell and wavelength; empty: built-in table
 };
@@ -44,7 +43,7 @@ bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std:
 bool FitPoints(ModelRule rule, RunCalibrationData& data, std::ostream& err);
 
 // The quality of data's calibration from its points, each residual row named by
-// data.hklTexts when it has them.
+// data.hklTexts.
 void AssessCalibration(RunCalibrationData& data);
 
 // The run's calibration as a record, for --calibration-out.

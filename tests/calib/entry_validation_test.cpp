@@ -121,23 +121,30 @@ TEST(BuildCalibrationPoints, KeepsNonNegativeEntriesInTableOrder) {
   struct Case {
     ParsedEntries values;
     std::vector<CalibrationPoint> points;
+    std::vector<std::string> hkls;
   };
   const Case cases[] = {
-      {{-1, -1, -1, -1, -1, -1}, {}},
-      {{-1, 47.3, -1, 69.1, -1, -1}, {{47.3, 47.303, 0.0001}, {69.1, 69.13, 0.0001}}},
+      {{-1, -1, -1, -1, -1, -1}, {}, {}},
+      {{-1, 47.3, -1, 69.1, -1, -1},
+       {{47.3, 47.303, 0.0001}, {69.1, 69.13, 0.0001}},
+       {"2 2 0", "4 0 0"}},
       {{0.0, -0.0, -1e-300, -1, -1, 88.0},
-       {{0.0, 28.442, 0.0001}, {-0.0, 47.303, 0.0001}, {88.0, 88.03, 0.0001}}},
+       {{0.0, 28.442, 0.0001}, {-0.0, 47.303, 0.0001}, {88.0, 88.03, 0.0001}},
+       {"1 1 1", "2 2 0", "4 2 2"}},
       {{28.45, 47.31, 56.13, 69.14, 76.39, 88.04},
        {{28.45, 28.442, 1e-4},
         {47.31, 47.303, 1e-4},
         {56.13, 56.122, 1e-4},
         {69.14, 69.13, 1e-4},
         {76.39, 76.376, 1e-4},
-        {88.04, 88.03, 1e-4}}},
+        {88.04, 88.03, 1e-4}},
+       {"1 1 1", "2 2 0", "3 1 1", "4 0 0", "3 3 1", "4 2 2"}},
   };
   for (const Case& c : cases) {
     std::vector<CalibrationPoint> points{{1, 2, 3}};  // replaced wholesale
-    EXPECT_EQ(BuildCalibrationPoints(c.values, points), static_cast<int>(c.points.size()));
+    std::vector<std::string> hkls{"9 9 9"};
+    EXPECT_EQ(BuildCalibrationPoints(c.values, points, hkls), static_cast<int>(c.points.size()));
+    EXPECT_EQ(hkls, c.hkls);
     ASSERT_EQ(points.size(), c.points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
       EXPECT_EQ(points[i].x, c.points[i].x);

@@ -21,6 +21,7 @@
 #include "calib/fit_model.h"
 #include "calib/reading_offsets.h"
 #include "calib/reference_table.h"
+#include "tests/support/silicon_hkls.h"
 
 namespace pellum {
 namespace {
@@ -90,7 +91,7 @@ TEST(FitQuality, AgreesWithAnIndependentComputationOnRandomSets) {
     const std::vector<CalibrationPoint> points = RandomReadings(random);
     const CalibrationFit fit = FitCalibration(points);
     const bool line = PrefersStraightLine(fit.result);
-    const FitQuality q = AssessFit(points, fit.coefficients, line);
+    const FitQuality q = AssessFit(points, SiliconHkls(points), fit.coefficients, line);
     const CalibrationCoefficients& c = fit.coefficients;
     const int p = line ? 2 : 3;
     const std::size_t n = points.size();
@@ -102,7 +103,7 @@ TEST(FitQuality, AgreesWithAnIndependentComputationOnRandomSets) {
       const Long residual = Long(points[i].y) - calibrated;
       EXPECT_NEAR(q.rows[i].calibrated, double(calibrated), 1e-9) << trial;
       EXPECT_NEAR(q.rows[i].residual, double(residual), 1e-9) << trial;
-      EXPECT_EQ(q.rows[i].hkl, ReflectionHkl(points[i].y));
+      EXPECT_EQ(q.rows[i].hkl, SiliconHkls(points)[i]);
       chi += residual * residual / (Long(points[i].sigma) * points[i].sigma);
       sumSquares += residual * residual;
       largest = std::max(largest, std::fabs(residual));
@@ -166,7 +167,8 @@ TEST(AccurateHypot, IsCorrectlyRoundedWithoutOverflow) {
 TEST(FitQuality, StraightLineAndExactFitsHaveNoUncertainties) {
   const std::vector<CalibrationPoint> two = {{28.45, 28.442, 1e-4}, {88.04, 88.03, 1e-4}};
   const CalibrationFit fit = FitCalibration(two);
-  const FitQuality q = AssessFit(two, fit.coefficients, PrefersStraightLine(fit.result));
+  const FitQuality q =
+      AssessFit(two, SiliconHkls(two), fit.coefficients, PrefersStraightLine(fit.result));
   EXPECT_TRUE(q.straightLine);
   EXPECT_FALSE(q.uncertaintiesDefined);
   EXPECT_TRUE(std::isnan(CorrectionUncertainty(q, 50.0)));
@@ -204,7 +206,7 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
                                              {56.13, 56.122, 1e-4}, {69.14, 69.13, 1e-4},
                                              {76.39, 76.376, 1e-4}, {88.04, 88.03, 1e-4}};
   const CalibrationFit fit = FitCalibration(six);
-  const FitQuality q = AssessFit(six, fit.coefficients, false);
+  const FitQuality q = AssessFit(six, SiliconHkls(six), fit.coefficients, false);
   std::ostringstream written;
   WriteCalibrationRecord({false, fit.coefficients, true, q.covariance, six}, written);
   CalibrationRecord back;
@@ -474,7 +476,8 @@ TEST(CalibrationSummary, NamesTheModelAndMarksTheLargestResidual) {
   };
   for (const auto& c : cases) {
     const CalibrationFit fit = FitCalibration(c.points);
-    const FitQuality q = AssessFit(c.points, fit.coefficients, PrefersStraightLine(fit.result));
+    const FitQuality q = AssessFit(c.points, SiliconHkls(c.points), fit.coefficients,
+                                   PrefersStraightLine(fit.result));
     const std::string text = DescribeCalibration(fit.coefficients, q);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               q.straightLine ? "Model: straight line" : "Model: quadratic");
@@ -504,7 +507,7 @@ TEST(CalibrationSummary, TheHklColumnHoldsItsWidestEntry) {
   const std::vector<CalibrationPoint> points = {
       {25.6, 25.576, 1e-4}, {76.9, 76.87, 1e-4}, {88.04, 88.03, 1e-4}};
   const CalibrationFit fit = FitCalibration(points);
-  FitQuality q = AssessFit(points, fit.coefficients, true);
+  FitQuality q = AssessFit(points, SiliconHkls(points), fit.coefficients, true);
   struct Case {
     std::vector<std::string> hkls;
     std::string header, firstRow;
