@@ -17,15 +17,6 @@
 namespace pellum {
 namespace {
 
-// Readings far from their reflections are asked about before the fit; false when the user
-// chose to edit them.
-bool ReadingsAccepted(const ParsedEntries& values, Platform& platform) {
-  const std::vector<FarReading> far = FindFarReadings(values, kDefaultMaxOffset);
-  return far.empty() ||
-         platform.AskQuestion(DescribeFarReadings(far, kDefaultMaxOffset),
-                              texts::kCheckReadingsCaption, texts::kUseAnyway, texts::kEdit);
-}
-
 // The report's full path, as the user is shown it: the current folder's "fitdata.txt".
 std::string ShownPath(const std::string& path) {
   std::error_code error;
@@ -59,18 +50,35 @@ struct ReferenceFit {
   std::vector<ReferenceMark> marks;
 };
 
-// The six readings of the built-in table, checked and paired with its reflections.
-Readings DefaultReadings(AppState& state, Platform& platform, std::vector<CalibrationPoint>& points,
-                         ReferenceFit& fit) {
-  const ParsedEntries values = ParseEntries(state.entries);
-  if (!ValidateEntries(state.entries, values, platform) || !ReadingsAccepted(values, platform))
+// The readings of any reference's lines, one per line in their order: a refusal is said,
+// readings far from their lines are asked about ("Edit" refuses them), and the rest are
+// paired with their lines.
+Readings CheckedPoints(std::span<const CalibrationLine> lines,
+                       const std::vector<std::string>& texts, const std::vector<double>& values,
+                       Platform& platform, std::vector<CalibrationPoint>& points,
+                       std::vector<std::string>& hkls) {
+  if (const std::string refusal = RefuseReadings(lines, texts, values); !refusal.empty()) {
+    platform.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
     return Readings::Refused;
-  return BuildCalibrationPoints(values, points, fit.hklTexts) == 0 ? Readings::None
-                                                                   : Readings::Points;
+  }
+  const std::vector<FarReading> far = FindFarReadings(lines, values, kDefaultMaxOffset);
+  if (!far.empty() &&
+      !platform.AskQuestion(DescribeFarReadings(lines, far, kDefaultMaxOffset),
+                            texts::kCheckReadingsCaption, texts::kUseAnyway, texts::kEdit))
+    return Readings::Refused;
+  return BuildCalibrationPoints(lines, values, points, hkls) == 0 ? Readings::None
+                                                                  : Readings::Points;
 }
 
-// The readings of another reference, one per line, checked as pellum-cli checks them with
-// a reference (and the far ones asked about, as the built-in table's are).
+// The six readings of the built-in table, as the entry dialog's fields keep them.
+Readings DefaultReadings(AppState& state, Platform& platform, std::vector<CalibrationPoint>& points,
+                         ReferenceFit& fit) {
+  const ParsedEntries entries = ParseEntries(state.entries);
+  return CheckedPoints(BuiltInTableLines(), state.entries.SlotTexts(),
+                       {entries.begin(), entries.end()}, platform, points, fit.hklTexts);
+}
+
+// The readings of another reference, one per line of it.
 Readings OtherReadings(AppState& state, Platform& platform, std::vector<CalibrationPoint>& points,
                        ReferenceFit& fit) {
   Reference reference;
@@ -83,21 +91,14 @@ Readings OtherReadings(AppState& state, Platform& platform, std::vector<Calibrat
   std::vector<double> values;
   for (const std::string& text : texts)
     values.push_back(ParseDecimal(text));
-  if (const std::string refusal = RefuseReferenceReadings(reference, texts, values);
-      !refusal.empty()) {
-    platform.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
-    return Readings::Refused;
-  }
-  const std::string far = DescribeFarReferenceReadings(reference, values, kDefaultMaxOffset);
-  if (!far.empty() &&
-      !platform.AskQuestion(far, texts::kCheckReadingsCaption, texts::kUseAnyway, texts::kEdit))
-    return Readings::Refused;
-  if (BuildReferencePoints(reference, values, points, fit.hklTexts) == 0)
-    return Readings::None;
+  const Readings readings =
+      CheckedPoints(CalibrationLinesOf(reference), texts, values, platform, points, fit.hklTexts);
+  if (readings != Readings::Points)
+    return readings;
   fit.reference = CalibrationReferenceOf(reference);
   for (const ReferenceLine& line : reference.lines)
     fit.marks.push_back({line.twoTheta, line.intensity});
-  return Readings::Points;
+  return readings;
 }
 
 // A new choice of reference is kept for the next run; a setting that cannot be written is

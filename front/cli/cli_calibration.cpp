@@ -23,27 +23,16 @@ bool RefuseNonCalibration(const CalibrationCoefficients& c, std::ostream& err) {
   return false;
 }
 
+// The built-in table's readings as the entry dialog would keep them: six, each cut as a field
+// cuts what is typed, "-1" for those not given.
 bool FitReadings(const CliOptions& options, RunCalibrationData& data, std::ostream& err) {
   EntryTexts entries;
-  const std::vector<std::string> texts = SplitTwoThetaList(options.twoThetaList.value_or(""));
-  for (std::size_t i = 0; i < texts.size() && i < EntryTexts::kSlotCount; ++i)
-    entries.SetSlot(i, texts[i]);
+  const std::vector<std::string> given = SplitTwoThetaList(options.twoThetaList.value_or(""));
+  for (std::size_t i = 0; i < given.size() && i < EntryTexts::kSlotCount; ++i)
+    entries.SetSlot(i, given[i]);
   const ParsedEntries values = ParseEntries(entries);
-  ConsoleMessages warnings(err, err);
-  if (!ValidateEntries(entries, values, warnings))
-    return false;
-  // Before the fit, as the desktop program asks: a batch job cannot be asked, so it stops.
-  const std::vector<FarReading> far = FindFarReadings(values, options.maxOffset);
-  if (!far.empty()) {
-    warnings.ShowMessage(DescribeFarReadings(far, options.maxOffset), texts::kCheckReadingsCaption,
-                         MessageKind::Warning);
-    return false;
-  }
-  if (BuildCalibrationPoints(values, data.points, data.hklTexts) == 0) {
-    err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
-    return false;
-  }
-  return FitPoints(options.modelRule, data, err);
+  return FitLineReadings(BuiltInTableLines(), entries.SlotTexts(), {values.begin(), values.end()},
+                         options, data, err);
 }
 
 bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& data,
@@ -57,7 +46,7 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
   } else if (read) {
     // Another standard's lines are computed again from the record's cell and wavelength:
     // an edited cell, wavelength or position no longer meets its points.
-    std::vector<RecordReferenceLine> lines;
+    std::vector<CalibrationLine> lines;
     if (RecomputeRecordLines(record.reference, lines, why))
       why = CheckCalibrationRecord(record, maxOffset, lines);
   }
@@ -78,6 +67,27 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
 }
 
 }  // namespace
+
+bool FitLineReadings(std::span<const CalibrationLine> lines, const std::vector<std::string>& texts,
+                     const std::vector<double>& values, const CliOptions& options,
+                     RunCalibrationData& data, std::ostream& err) {
+  ConsoleMessages warnings(err, err);
+  if (const std::string refusal = RefuseReadings(lines, texts, values); !refusal.empty()) {
+    warnings.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
+    return false;
+  }
+  // Before the fit, as the desktop program asks: a batch job cannot be asked, so it stops.
+  if (const auto far = FindFarReadings(lines, values, options.maxOffset); !far.empty()) {
+    warnings.ShowMessage(DescribeFarReadings(lines, far, options.maxOffset),
+                         texts::kCheckReadingsCaption, MessageKind::Warning);
+    return false;
+  }
+  if (BuildCalibrationPoints(lines, values, data.points, data.hklTexts) == 0) {
+    err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
+    return false;
+  }
+  return FitPoints(options.modelRule, data, err);
+}
 
 bool FitPoints(ModelRule rule, RunCalibrationData& data, std::ostream& err) {
   const CalibrationFit fit = FitCalibration(data.points);

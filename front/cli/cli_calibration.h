@@ -1,10 +1,12 @@
 #pragma once
 
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "calib/calibration_coefficients.h"
+#include "calib/calibration_line.h"
 #include "calib/calibration_point.h"
 #include "calib/calibration_record.h"
 #include "calib/fit.h"
@@ -36,6 +38,15 @@ struct RunCalibrationData {
 // coefficients finite) and a record that cannot be read, is not one, or does not pass
 // CheckCalibrationRecord. Writes nothing.
 bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std::ostream& err);
+
+// Fits readings of lines, one per line in their order (texts as given, values their numbers,
+// negative for a line not read): refused, with the reason on err and false returned, when
+// RefuseReadings refuses them, one is further than --max-offset from its line, none is
+// given, or the fit is not a calibration. data.points and data.hklTexts are the readings
+// paired with their lines.
+bool FitLineReadings(std::span<const CalibrationLine> lines, const std::vector<std::string>& texts,
+                     const std::vector<double>& values, const CliOptions& options,
+                     RunCalibrationData& data, std::ostream& err);
 
 // Fits data.points (readings of any reference) and keeps the model rule chooses. False,
 // with "The readings do not determine a calibration." on err, when its coefficients are not

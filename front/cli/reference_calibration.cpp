@@ -2,10 +2,8 @@
 
 #include "calib/parse_decimal.h"
 #include "calib/shortest_text.h"
-#include "front/cli/console_messages.h"
 #include "front/cli/list_lines.h"
 #include "refs/reference_readings.h"
-#include "ui/user_texts.h"
 
 namespace pellum::cli {
 
@@ -51,15 +49,13 @@ bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference,
   return true;
 }
 
-bool RecomputeRecordLines(CalibrationReference& named, std::vector<RecordReferenceLine>& lines,
+bool RecomputeRecordLines(CalibrationReference& named, std::vector<CalibrationLine>& lines,
                           std::string& error) {
   Reference reference;
   if (!ReferenceOfRecord(named, reference, error))
     return false;
   named = CalibrationReferenceOf(reference);
-  lines.clear();
-  for (const ReferenceLine& line : reference.lines)
-    lines.push_back({HklText(line), line.twoTheta});
+  lines = CalibrationLinesOf(reference);
   return true;
 }
 
@@ -75,25 +71,9 @@ bool ObtainReferenceCalibration(const CliOptions& options, const Reference& refe
   for (const std::string& text : texts)
     values.push_back(ParseDecimal(text));
   values.resize(reference.lines.size(), -1.0);  // lines after the last reading: not read
-  ConsoleMessages warnings(err, err);
-  if (const std::string refusal = RefuseReferenceReadings(reference, texts, values);
-      !refusal.empty()) {
-    warnings.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
-    return false;
-  }
-  if (const std::string far = DescribeFarReferenceReadings(reference, values, options.maxOffset);
-      !far.empty()) {
-    warnings.ShowMessage(far, texts::kCheckReadingsCaption, MessageKind::Warning);
-    return false;
-  }
-  BuildReferencePoints(reference, values, data.points, data.hklTexts);
-  if (data.points.empty()) {
-    err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
-    return false;
-  }
   data.reference = CalibrationReferenceOf(reference);
-  // Fitted, and its model chosen, as the built-in table's readings are.
-  return FitPoints(options.modelRule, data, err);
+  // Checked, fitted and its model chosen as the built-in table's readings are.
+  return FitLineReadings(CalibrationLinesOf(reference), texts, values, options, data, err);
 }
 
 }  // namespace pellum::cli

@@ -32,7 +32,7 @@ bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference, 
 // shape, or a wavelength that is not its radiation's:
 //   standard si-640e 5.431179 / wavelength 2.289726 cr  -> 1 1 1 at 42.828..., 2 2 0, 3 1 1
 //   wavelength 2.29 cr  -> "the wavelength 2.29 is not that of cr, 2.289726"
-bool RecomputeRecordLines(CalibrationReference& reference, std::vector<RecordReferenceLine>& lines,
+bool RecomputeRecordLines(CalibrationReference& reference, std::vector<CalibrationLine>& lines,
                           std::string& error);
 
 // Fits the readings of --two-theta against reference's lines, one reading per line in its

@@ -16,6 +16,7 @@
 #include "calib/calibration_points.h"
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
+#include "calib/entry_validation.h"
 #include "calib/calibration_summary.h"
 #include "calib/fit.h"
 #include "calib/fit_model.h"
@@ -192,13 +193,22 @@ TEST(ReadingOffsets, FarReadingsAreNamedWithTheirDifference) {
   };
   for (const Case& c : cases) {
     std::vector<std::size_t> found;
-    for (const FarReading& r : FindFarReadings(c.values, c.maxOffset))
+    for (const FarReading& r : FindFarReadings(BuiltInTableLines(), c.values, c.maxOffset))
       found.push_back(r.slot);
     EXPECT_EQ(found, c.far) << c.values[0] << " " << c.maxOffset;
   }
-  EXPECT_EQ(DescribeFarReadings(FindFarReadings({28.45, 47.31, 55.0, -1, -1, -1}, 0.5), 0.5),
+  const std::vector<CalibrationLine> table = BuiltInTableLines();
+  const ParsedEntries slip = {28.45, 47.31, 55.0, -1, -1, 88.0};
+  EXPECT_EQ(DescribeFarReadings(table, FindFarReadings(table, slip, 0.5), 0.5),
             "Readings more than 0.5 degrees from the actual 2 theta of their reflection:\n"
             "3 1 1: reading 55, actual 56.122, difference -1.122");
+  // Another reference's lines, named by their hkl; readings past its last line are none.
+  const std::vector<CalibrationLine> silicon640e = {
+      {"1 1 1", 42.82832231342157}, {"2 2 0", 71.2}, {"3 1 1", 86.8}};
+  const std::vector<double> values = {44.0, 71.2, -1.0, 99.0};
+  EXPECT_EQ(DescribeFarReadings(silicon640e, FindFarReadings(silicon640e, values, 1.0), 1.0),
+            "Readings more than 1 degree from the actual 2 theta of their reflection:\n"
+            "1 1 1: reading 44, actual 42.828, difference +1.172");
 }
 
 TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
@@ -414,7 +424,7 @@ TEST(CalibrationRecord, NamesAnotherReferenceAndItsLines) {
   EXPECT_EQ(back.points[2].y, 76.87);
 
   // Checked against the lines computed for it: each point on its line exactly, in order.
-  const std::vector<RecordReferenceLine> lines = {
+  const std::vector<CalibrationLine> lines = {
       {"0 1 2", 25.573}, {"1 0 4", 35.15}, {"0 2 4", 52.551}, {"1 0 10", 76.87}};
   EXPECT_EQ(CheckCalibrationRecord(back, 1.0, lines), "");
   EXPECT_NE(CheckCalibrationRecord(back, 1.0), "") << "not against the built-in table";
