@@ -12,6 +12,9 @@ std::string HklText(const ReferenceLine& line) {
 
 CalibrationReference CalibrationReferenceOf(const Reference& reference) {
   CalibrationReference named;
+  // The built-in table is named as it always was: not at all.
+  if (reference.IsBuiltInTable())
+    return named;
   named.standard = reference.standard;
   named.material = reference.material;
   if (const Standard* standard = FindStandard(reference.standard))

@@ -1,38 +1,72 @@
 #include "front/cli/cli_calibration.h"
 
-#include "calib/calibration_points.h"
+#include "app/calibration_operation.h"
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
-#include "calib/entry_validation.h"
+#include "calib/entry_texts.h"
 #include "calib/hkl_text.h"
-#include "calib/reading_offsets.h"
 #include "calib/shortest_text.h"
 #include "front/cli/console_messages.h"
-#include "front/cli/reference_calibration.h"
+#include "front/cli/list_lines.h"
 #include "io/input_file.h"
+#include "refs/reference_readings.h"
 #include "ui/user_texts.h"
 
 namespace pellum::cli {
 namespace {
 
-bool RefuseNonCalibration(const CalibrationCoefficients& c, std::ostream& err) {
-  if (IsCalibration(c))
-    return true;
-  ConsoleMessages(err, err).ShowMessage(texts::kNoCalibration, texts::kWarningCaption,
-                                        MessageKind::Warning);
-  return false;
+// The readings of --two-theta, one text per line of reference. The built-in table's are cut
+// as the entry dialog's six fields cut what is typed, so that both programs take the same
+// readings; another reference's are taken whole, and no more than it has lines.
+bool ReadingsOf(const CliOptions& options, const Reference& reference,
+                std::vector<std::string>& readings, std::ostream& err) {
+  readings = SplitTwoThetaList(options.twoThetaList.value_or(""));
+  if (reference.IsBuiltInTable()) {
+    EntryTexts entries;
+    for (std::size_t i = 0; i < readings.size() && i < EntryTexts::kSlotCount; ++i)
+      entries.SetSlot(i, readings[i]);
+    readings = entries.SlotTexts();
+  } else if (readings.size() > reference.lines.size()) {
+    err << "pellum-cli: --two-theta takes at most " << reference.lines.size() << " readings for "
+        << reference.standard << ", one per line below 100 degrees\n";
+    return false;
+  }
+  return true;
 }
 
-// The built-in table's readings as the entry dialog would keep them: six, each cut as a field
-// cuts what is typed, "-1" for those not given.
-bool FitReadings(const CliOptions& options, RunCalibrationData& data, std::ostream& err) {
-  EntryTexts entries;
-  const std::vector<std::string> given = SplitTwoThetaList(options.twoThetaList.value_or(""));
-  for (std::size_t i = 0; i < given.size() && i < EntryTexts::kSlotCount; ++i)
-    entries.SetSlot(i, given[i]);
-  const ParsedEntries values = ParseEntries(entries);
-  return FitLineReadings(BuiltInTableLines(), entries.SlotTexts(), {values.begin(), values.end()},
-                         options, data, err);
+// The readings of --two-theta calibrated as the window calibrates them; what the window
+// would ask about is refused, as a batch job cannot be asked.
+bool FitReadings(const CliOptions& options, const Reference& reference, RunCalibrationData& data,
+                 std::ostream& err) {
+  CalibrationRequest request{{}, options.modelRule, options.maxOffset, false};
+  if (!ReadingsOf(options, reference, request.readings, err))
+    return false;
+  CalibrationOutcome outcome = Calibrate(reference, request);
+  ConsoleMessages warnings(err, err);
+  switch (outcome.verdict) {
+    case CalibrationVerdict::Refused:
+      warnings.ShowMessage(outcome.why, texts::kWarningCaption, MessageKind::Warning);
+      return false;
+    case CalibrationVerdict::FarReadings:
+      warnings.ShowMessage(outcome.why, texts::kCheckReadingsCaption, MessageKind::Warning);
+      return false;
+    case CalibrationVerdict::NothingRead:
+      err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
+      return false;
+    case CalibrationVerdict::Calibrated:
+      break;
+  }
+  data.fitted = true;
+  data.result = outcome.result;
+  data.straightLine = outcome.straightLine;
+  data.rule = outcome.rule;
+  data.quadraticTerm = outcome.quadraticTerm;
+  data.coefficients = outcome.coefficients;
+  data.points = std::move(outcome.points);
+  data.quality = std::move(outcome.quality);
+  data.hklTexts = std::move(outcome.hkls);
+  data.reference = std::move(outcome.reference);
+  return true;
 }
 
 bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& data,
@@ -63,54 +97,82 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
   data.recordPath = path;
   // The kept readings say, as a fit's do, whether they support the quadratic term.
   data.quadraticTerm = TestQuadraticTerm(data.points, FitCalibration(data.points).result);
-  return RefuseNonCalibration(data.coefficients, err);
+  if (!IsCalibration(data.coefficients)) {
+    ConsoleMessages(err, err).ShowMessage(texts::kNoCalibration, texts::kWarningCaption,
+                                          MessageKind::Warning);
+    return false;
+  }
+  data.quality = AssessFit(data.points, data.hklTexts, data.coefficients, data.straightLine);
+  return true;
 }
 
 }  // namespace
 
-bool FitLineReadings(std::span<const CalibrationLine> lines, const std::vector<std::string>& texts,
-                     const std::vector<double>& values, const CliOptions& options,
-                     RunCalibrationData& data, std::ostream& err) {
-  ConsoleMessages warnings(err, err);
-  if (const std::string refusal = RefuseReadings(lines, texts, values); !refusal.empty()) {
-    warnings.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
-    return false;
-  }
-  // Before the fit, as the desktop program asks: a batch job cannot be asked, so it stops.
-  if (const auto far = FindFarReadings(lines, values, options.maxOffset); !far.empty()) {
-    warnings.ShowMessage(DescribeFarReadings(lines, far, options.maxOffset),
-                         texts::kCheckReadingsCaption, MessageKind::Warning);
-    return false;
-  }
-  if (BuildCalibrationPoints(lines, values, data.points, data.hklTexts) == 0) {
-    err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
-    return false;
-  }
-  return FitPoints(options.modelRule, data, err);
+bool HasReferenceOptions(const CliOptions& o) {
+  return o.standard || o.lattice || o.radiation || o.wavelength;
 }
 
-bool FitPoints(ModelRule rule, RunCalibrationData& data, std::ostream& err) {
-  const CalibrationFit fit = FitCalibration(data.points);
-  data.fitted = true;
-  data.result = fit.result;
-  data.rule = rule;
-  data.quadraticTerm = TestQuadraticTerm(data.points, fit.result);
-  data.straightLine = RuleChoosesStraightLine(data.rule, fit.result, data.quadraticTerm);
-  data.coefficients = ModelCoefficients(fit.result, data.straightLine);
-  return RefuseNonCalibration(data.coefficients, err);
+bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
+                                std::string& error) {
+  Reference chosen;
+  if (!ChooseReference(ReferenceRequestOf(options), chosen, error))
+    return false;
+  if (chosen.IsBuiltInTable()) {
+    if (SplitTwoThetaList(options.twoThetaList.value_or("")).size() > chosen.lines.size()) {
+      error = "--two-theta takes at most six readings";
+      return false;
+    }
+    return true;
+  }
+  reference = std::move(chosen);
+  return true;
 }
 
-bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std::ostream& err) {
-  const bool obtained = options.calibrationPath
-                            ? ReadRecord(*options.calibrationPath, options.maxOffset, data, err)
-                            : FitReadings(options, data, err);
-  if (obtained)
-    AssessCalibration(data);
-  return obtained;
+bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference,
+                       std::string& error) {
+  // Asked for as a user would, in the shortest texts that read back to the record's doubles.
+  ReferenceRequest request;
+  request.standard = named.standard;
+  request.lattice = ShortestText(named.a);
+  if (named.c > 0.0)
+    *request.lattice += ',' + ShortestText(named.c);
+  if (named.radiation.empty())
+    request.wavelength = ShortestText(named.wavelength);
+  else
+    request.radiation = named.radiation;
+  if (!ChooseReference(request, reference, error))
+    return false;
+  if (reference.wavelength != named.wavelength) {
+    error = "the wavelength " + ShortestText(named.wavelength) + " is not that of " +
+            named.radiation + ", " + ShortestText(reference.wavelength);
+    return false;
+  }
+  return true;
 }
 
-void AssessCalibration(RunCalibrationData& data) {
-  data.quality = AssessFit(data.points, data.hklTexts, data.coefficients, data.straightLine);
+bool RecomputeRecordLines(CalibrationReference& named, std::vector<CalibrationLine>& lines,
+                          std::string& error) {
+  Reference reference;
+  if (!ReferenceOfRecord(named, reference, error))
+    return false;
+  named = CalibrationReferenceOf(reference);
+  lines = CalibrationLinesOf(reference);
+  return true;
+}
+
+bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
+                       RunCalibrationData& data, std::ostream& err) {
+  if (options.calibrationPath && !reference)
+    return ReadRecord(*options.calibrationPath, options.maxOffset, data, err);
+  if (reference)
+    return FitReadings(options, *reference, data, err);
+  Reference table;
+  std::string error;
+  if (!ChooseReference(ReferenceRequest{}, table, error)) {
+    err << "pellum-cli: " << error << '\n';
+    return false;
+  }
+  return FitReadings(options, table, data, err);
 }
 
 CalibrationRecord RecordOf(const RunCalibrationData& data) {

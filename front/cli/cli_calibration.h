@@ -1,7 +1,7 @@
 #pragma once
 
 #include <iostream>
-#include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +13,13 @@
 #include "calib/fit_model.h"
 #include "calib/fit_quality.h"
 #include "front/cli/cli_options.h"
+#include "refs/reference_choice.h"
 
 namespace pellum::cli {
+
+// pellum-cli's calibration: the reference its options ask for, the readings of --two-theta
+// given to the one calibration both programs make, or a record read and checked, and the
+// calibration printed.
 
 // The calibration one run applies: fitted from the readings, or read from a record.
 struct RunCalibrationData {
@@ -32,30 +37,37 @@ struct RunCalibrationData {
   CalibrationReference reference;  // the standard, cell and wavelength; empty: built-in table
 };
 
-// Fits the readings of --two-theta, or reads the record of --calibration. Refuses, with
-// the reason on err and false returned, readings that validation refuses, none at all, one
-// further than --max-offset from its reflection, a fit that is not a calibration (not all
-// coefficients finite) and a record that cannot be read, is not one, or does not pass
-// CheckCalibrationRecord. Writes nothing.
-bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std::ostream& err);
+// True when any of --standard, --lattice, --radiation and --wavelength was given.
+bool HasReferenceOptions(const CliOptions& options);
 
-// Fits readings of lines, one per line in their order (texts as given, values their numbers,
-// negative for a line not read): refused, with the reason on err and false returned, when
-// RefuseReadings refuses them, one is further than --max-offset from its line, none is
-// given, or the fit is not a calibration. data.points and data.hklTexts are the readings
-// paired with their lines.
-bool FitLineReadings(std::span<const CalibrationLine> lines, const std::vector<std::string>& texts,
-                     const std::vector<double>& values, const CliOptions& options,
-                     RunCalibrationData& data, std::ostream& err);
+// The reference the reference options ask for with --two-theta, left unset when it is the
+// built-in table (the default road then, at most six readings). False with error said for a
+// reference that cannot be had or options that do not go with it.
+bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
+                                std::string& error);
 
-// Fits data.points (readings of any reference) and keeps the model rule chooses. False,
-// with "The readings do not determine a calibration." on err, when its coefficients are not
-// all finite.
-bool FitPoints(ModelRule rule, RunCalibrationData& data, std::ostream& err);
+// The reference a record names (its standard, cell and radiation or wavelength), chosen
+// again as the options would choose it. False with error said when it cannot be had, or
+// when the record's wavelength is not that of the radiation it names.
+bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference, std::string& error);
 
-// The quality of data's calibration from its points, each residual row named by
-// data.hklTexts.
-void AssessCalibration(RunCalibrationData& data);
+// The lines of the reference a record names, recomputed from its standard, cell and
+// wavelength, with its material, space group and radiation line filled in. False, with the
+// reason in error, for a standard that is unknown or the built-in table, a cell of the wrong
+// shape, or a wavelength that is not its radiation's:
+//   standard si-640e 5.431179 / wavelength 2.289726 cr  -> 1 1 1 at 42.828..., 2 2 0, 3 1 1
+//   wavelength 2.29 cr  -> "the wavelength 2.29 is not that of cr, 2.289726"
+bool RecomputeRecordLines(CalibrationReference& reference, std::vector<CalibrationLine>& lines,
+                          std::string& error);
+
+// Fits the readings of --two-theta against reference's lines (the built-in table's when
+// unset), one reading per line in its order, or reads the record of --calibration. Refuses,
+// with the reason on err and false returned, more readings than lines, readings the
+// calibration refuses, none at all, one further than --max-offset from its line (a batch
+// job cannot be asked), a fit that is not a calibration, and a record that cannot be read,
+// is not one, or does not pass CheckCalibrationRecord. Writes nothing.
+bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
+                       RunCalibrationData& data, std::ostream& err);
 
 // The run's calibration as a record, for --calibration-out.
 CalibrationRecord RecordOf(const RunCalibrationData& data);

@@ -1,10 +1,10 @@
 #include "front/cli/find_lines.h"
 
+#include "front/cli/cli_calibration.h"
 #include "front/cli/cli_run.h"
 #include "front/cli/console_messages.h"
 #include "front/cli/find_silicon.h"
 #include "front/cli/list_lines.h"
-#include "front/cli/reference_calibration.h"
 #include "refs/radiation.h"
 #include "ui/user_texts.h"
 
