@@ -35,8 +35,10 @@ CalibrationOutcome Calibrate(const Reference& reference, const CalibrationReques
       RuleChoosesStraightLine(request.rule, outcome.result, outcome.quadraticTerm);
   outcome.coefficients = ModelCoefficients(outcome.result, outcome.straightLine);
   if (!IsCalibration(outcome.coefficients)) {
-    outcome.why = texts::kNoCalibration;
-    return outcome;
+    // Nothing of a fit that is no calibration goes out with its refusal.
+    CalibrationOutcome refused;
+    refused.why = texts::kNoCalibration;
+    return refused;
   }
   outcome.quality =
       AssessFit(outcome.points, outcome.hkls, outcome.coefficients, outcome.straightLine);

@@ -66,6 +66,32 @@ bool FitReadings(const CliOptions& options, const Reference& reference, RunCalib
   data.quality = std::move(outcome.quality);
   data.hklTexts = std::move(outcome.hkls);
   data.reference = std::move(outcome.reference);
+  data.marks = std::move(outcome.marks);
+  return true;
+}
+
+// The reference a record names (its standard, cell and radiation or wavelength), chosen
+// again as the options would choose it. False with error said when it cannot be had, or
+// when the record's wavelength is not that of the radiation it names.
+bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference,
+                       std::string& error) {
+  // Asked for as a user would, in the shortest texts that read back to the record's doubles.
+  ReferenceRequest request;
+  request.standard = named.standard;
+  request.lattice = ShortestText(named.a);
+  if (named.c > 0.0)
+    *request.lattice += ',' + ShortestText(named.c);
+  if (named.radiation.empty())
+    request.wavelength = ShortestText(named.wavelength);
+  else
+    request.radiation = named.radiation;
+  if (!ChooseReference(request, reference, error))
+    return false;
+  if (reference.wavelength != named.wavelength) {
+    error = "the wavelength " + ShortestText(named.wavelength) + " is not that of " +
+            named.radiation + ", " + ShortestText(reference.wavelength);
+    return false;
+  }
   return true;
 }
 
@@ -79,10 +105,14 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
     why = CheckCalibrationRecord(record, maxOffset);
   } else if (read) {
     // Another standard's lines are computed again from the record's cell and wavelength:
-    // an edited cell, wavelength or position no longer meets its points.
-    std::vector<CalibrationLine> lines;
-    if (RecomputeRecordLines(record.reference, lines, why))
-      why = CheckCalibrationRecord(record, maxOffset, lines);
+    // an edited cell, wavelength or position no longer meets its points. They label the
+    // calibration chart as a fit's do.
+    Reference reference;
+    if (ReferenceOfRecord(record.reference, reference, why)) {
+      record.reference = CalibrationReferenceOf(reference);
+      why = CheckCalibrationRecord(record, maxOffset, CalibrationLinesOf(reference));
+      data.marks = ReferenceMarksOf(reference);
+    }
   }
   if (!read || !why.empty()) {
     err << "pellum-cli: cannot use the calibration " << path << ": " << why << '\n';
@@ -125,38 +155,6 @@ bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Referen
     return true;
   }
   reference = std::move(chosen);
-  return true;
-}
-
-bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference,
-                       std::string& error) {
-  // Asked for as a user would, in the shortest texts that read back to the record's doubles.
-  ReferenceRequest request;
-  request.standard = named.standard;
-  request.lattice = ShortestText(named.a);
-  if (named.c > 0.0)
-    *request.lattice += ',' + ShortestText(named.c);
-  if (named.radiation.empty())
-    request.wavelength = ShortestText(named.wavelength);
-  else
-    request.radiation = named.radiation;
-  if (!ChooseReference(request, reference, error))
-    return false;
-  if (reference.wavelength != named.wavelength) {
-    error = "the wavelength " + ShortestText(named.wavelength) + " is not that of " +
-            named.radiation + ", " + ShortestText(reference.wavelength);
-    return false;
-  }
-  return true;
-}
-
-bool RecomputeRecordLines(CalibrationReference& named, std::vector<CalibrationLine>& lines,
-                          std::string& error) {
-  Reference reference;
-  if (!ReferenceOfRecord(named, reference, error))
-    return false;
-  named = CalibrationReferenceOf(reference);
-  lines = CalibrationLinesOf(reference);
   return true;
 }
 

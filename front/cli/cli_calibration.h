@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "calib/calibration_coefficients.h"
-#include "calib/calibration_line.h"
 #include "calib/calibration_point.h"
 #include "calib/calibration_record.h"
 #include "calib/fit.h"
 #include "calib/fit_model.h"
 #include "calib/fit_quality.h"
+#include "chart/reference_marks.h"
 #include "front/cli/cli_options.h"
 #include "refs/reference_choice.h"
 
@@ -34,7 +34,8 @@ struct RunCalibrationData {
   std::string recordPath;  // the record of --calibration, empty after a fit
   // Each point's hkl ("3 1 1", "1 0 10"), which the residual rows name.
   std::vector<std::string> hklTexts;
-  CalibrationReference reference;  // the standard, cell and wavelength; empty: built-in table
+  CalibrationReference reference;    // the standard, cell and wavelength; empty: built-in table
+  std::vector<ReferenceMark> marks;  // another reference's lines, the chart's labels
 };
 
 // True when any of --standard, --lattice, --radiation and --wavelength was given.
@@ -45,20 +46,6 @@ bool HasReferenceOptions(const CliOptions& options);
 // reference that cannot be had or options that do not go with it.
 bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
                                 std::string& error);
-
-// The reference a record names (its standard, cell and radiation or wavelength), chosen
-// again as the options would choose it. False with error said when it cannot be had, or
-// when the record's wavelength is not that of the radiation it names.
-bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference, std::string& error);
-
-// The lines of the reference a record names, recomputed from its standard, cell and
-// wavelength, with its material, space group and radiation line filled in. False, with the
-// reason in error, for a standard that is unknown or the built-in table, a cell of the wrong
-// shape, or a wavelength that is not its radiation's:
-//   standard si-640e 5.431179 / wavelength 2.289726 cr  -> 1 1 1 at 42.828..., 2 2 0, 3 1 1
-//   wavelength 2.29 cr  -> "the wavelength 2.29 is not that of cr, 2.289726"
-bool RecomputeRecordLines(CalibrationReference& reference, std::vector<CalibrationLine>& lines,
-                          std::string& error);
 
 // Fits the readings of --two-theta against reference's lines (the built-in table's when
 // unset), one reading per line in its order, or reads the record of --calibration. Refuses,

@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/calibration_operation.h"
 #include "calib/calibration_record.h"
 #include "calib/fit_report.h"
 #include "convert/cif_export.h"
@@ -115,15 +114,6 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   RunCalibrationData data;
   if (!ObtainCalibration(readings, reference, data, err))
     return kExitRefused;
-  // A record of another reference draws its charts with that reference's lines.
-  if (!reference && !data.reference.IsBuiltInTable()) {
-    std::string error;
-    reference.emplace();
-    if (!ReferenceOfRecord(data.reference, *reference, error)) {
-      err << "pellum-cli: " << error << '\n';
-      return kExitRefused;
-    }
-  }
 
   ConsoleMessages messages(out, err);
   bool allWritten = true;
@@ -144,8 +134,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   const CalibrationCoefficients& coefficients = data.coefficients;
   std::ostream nowhere(nullptr);
   std::ostream& trace = options.trace ? out : nowhere;
-  const std::vector<ReferenceMark> marks =
-      reference ? ReferenceMarksOf(*reference) : std::vector<ReferenceMark>();
+  const std::vector<ReferenceMark>& marks = data.marks;
   const std::vector<std::string> title = ReferenceTitleLines(data.reference);
   if (options.chartPath) {
     ChartRequest request{*options.chartPath, options.chartWidth, options.chartHeight,
