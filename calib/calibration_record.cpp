@@ -274,14 +274,8 @@ void WriteCalibrationRecord(const CalibrationRecord& record, std::ostream& out) 
   double low = 0.0, high = 0.0;
   for (std::size_t i = 0; i < record.points.size(); ++i) {
     const CalibrationPoint& p = record.points[i];
-    std::string hkl = "000";
-    if (!reference.IsBuiltInTable()) {
-      hkl = i < record.hkls.size() ? HklField(record.hkls[i]) : hkl;
-    } else {
-      for (const ReferenceReflection& r : ReferenceTable)
-        if (r.twoTheta == p.y)
-          hkl = HklField(r.hkl);
-    }
+    // Each point names its line, of the built-in table ("311") as of another reference.
+    const std::string hkl = i < record.hkls.size() ? HklField(record.hkls[i]) : "000";
     out << "point " << hkl << ' ' << ShortestText(p.x) << ' ' << ShortestText(p.y) << '\n';
     low = i == 0 || p.x < low ? p.x : low;
     high = i == 0 || p.x > high ? p.x : high;

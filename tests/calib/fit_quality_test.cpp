@@ -16,8 +16,8 @@
 #include "calib/calibration_points.h"
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
-#include "calib/entry_validation.h"
 #include "calib/calibration_summary.h"
+#include "calib/entry_validation.h"
 #include "calib/fit.h"
 #include "calib/fit_model.h"
 #include "calib/reading_offsets.h"
@@ -218,7 +218,15 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
   const CalibrationFit fit = FitCalibration(six);
   const FitQuality q = AssessFit(six, SiliconHkls(six), fit.coefficients, false);
   std::ostringstream written;
-  WriteCalibrationRecord({false, fit.coefficients, true, q.covariance, six}, written);
+  WriteCalibrationRecord({false,
+                          fit.coefficients,
+                          true,
+                          q.covariance,
+                          six,
+                          ModelRule::ChiSquare,
+                          {},
+                          SiliconHkls(six)},
+                         written);
   CalibrationRecord back;
   std::string error;
   std::istringstream in(written.str());
@@ -245,8 +253,9 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
 
   // A rule other than the report's is named, and read back.
   std::ostringstream chosen;
-  WriteCalibrationRecord({true, {1.0, 0.01, 0.999, 0.0}, false, {}, six, ModelRule::Significant},
-                         chosen);
+  WriteCalibrationRecord(
+      {true, {1.0, 0.01, 0.999, 0.0}, false, {}, six, ModelRule::Significant, {}, SiliconHkls(six)},
+      chosen);
   EXPECT_NE(chosen.str().find("model straight-line\nrule significant\na1 "), std::string::npos);
   std::istringstream chosenIn(chosen.str());
   ASSERT_TRUE(ReadCalibrationRecord(chosenIn, back, error)) << error;
