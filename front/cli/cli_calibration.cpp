@@ -56,17 +56,8 @@ bool FitReadings(const CliOptions& options, const Reference& reference, RunCalib
     case CalibrationVerdict::Calibrated:
       break;
   }
+  static_cast<CalibrationOutcome&>(data) = std::move(outcome);
   data.fitted = true;
-  data.result = outcome.result;
-  data.straightLine = outcome.straightLine;
-  data.rule = outcome.rule;
-  data.quadraticTerm = outcome.quadraticTerm;
-  data.coefficients = outcome.coefficients;
-  data.points = std::move(outcome.points);
-  data.quality = std::move(outcome.quality);
-  data.hklTexts = std::move(outcome.hkls);
-  data.reference = std::move(outcome.reference);
-  data.marks = std::move(outcome.marks);
   return true;
 }
 
@@ -122,9 +113,10 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
   data.rule = record.rule;
   data.coefficients = record.coefficients;
   data.points = record.points;
-  data.hklTexts = record.hkls;
+  data.hkls = record.hkls;
   data.reference = record.reference;
   data.recordPath = path;
+  data.verdict = CalibrationVerdict::Calibrated;
   // The kept readings say, as a fit's do, whether they support the quadratic term.
   data.quadraticTerm = TestQuadraticTerm(data.points, FitCalibration(data.points).result);
   if (!IsCalibration(data.coefficients)) {
@@ -132,7 +124,7 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
                                           MessageKind::Warning);
     return false;
   }
-  data.quality = AssessFit(data.points, data.hklTexts, data.coefficients, data.straightLine);
+  data.quality = AssessFit(data.points, data.hkls, data.coefficients, data.straightLine);
   return true;
 }
 
@@ -176,7 +168,7 @@ bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>
 CalibrationRecord RecordOf(const RunCalibrationData& data) {
   return {data.straightLine,       data.coefficients, data.quality.uncertaintiesDefined,
           data.quality.covariance, data.points,       data.rule,
-          data.reference,          data.hklTexts};
+          data.reference,          data.hkls};
 }
 
 void PrintCalibration(const RunCalibrationData& data, std::ostream& out) {

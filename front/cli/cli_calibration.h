@@ -5,13 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "calib/calibration_coefficients.h"
-#include "calib/calibration_point.h"
+#include "app/calibration_operation.h"
 #include "calib/calibration_record.h"
-#include "calib/fit.h"
-#include "calib/fit_model.h"
-#include "calib/fit_quality.h"
-#include "chart/reference_marks.h"
 #include "front/cli/cli_options.h"
 #include "refs/reference_choice.h"
 
@@ -21,21 +16,11 @@ namespace pellum::cli {
 // given to the one calibration both programs make, or a record read and checked, and the
 // calibration printed.
 
-// The calibration one run applies: fitted from the readings, or read from a record.
-struct RunCalibrationData {
-  bool fitted = false;  // from readings: result holds the fit's seventeen values
-  FitResult result;
-  bool straightLine = false;
-  ModelRule rule = ModelRule::ChiSquare;  // the rule that chose straightLine
-  QuadraticTermTest quadraticTerm;        // whether a3 is significant, whatever the model
-  CalibrationCoefficients coefficients;
-  std::vector<CalibrationPoint> points;
-  FitQuality quality;
+// The calibration one run applies: the outcome of the one calibration both programs make,
+// or the same read from a record (then with no fit's report values).
+struct RunCalibrationData : CalibrationOutcome {
+  bool fitted = false;     // from readings: result holds the fit's seventeen values
   std::string recordPath;  // the record of --calibration, empty after a fit
-  // Each point's hkl ("3 1 1", "1 0 10"), which the residual rows name.
-  std::vector<std::string> hklTexts;
-  CalibrationReference reference;    // the standard, cell and wavelength; empty: built-in table
-  std::vector<ReferenceMark> marks;  // another reference's lines, the chart's labels
 };
 
 // True when any of --standard, --lattice, --radiation and --wavelength was given.

@@ -162,7 +162,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
     request.correction = true;
     request.quality = &data.quality;
     request.rowsOutsideRange = rowsOutside;
-    request.hklTexts = data.hklTexts;
+    request.hklTexts = data.hkls;
     request.referenceTitle = title;
     if (!DrawChartFile(request, messages, err))
       allWritten = false;
