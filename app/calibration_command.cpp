@@ -70,13 +70,7 @@ void Keep(CalibrationOutcome& outcome, AppState& state) {
   state.pointCount = static_cast<int>(outcome.points.size());
   state.coefficients = outcome.coefficients;
   state.calibrated = true;
-  state.quality = std::move(outcome.quality);
-  state.calibrationReference = std::move(outcome.reference);
-  state.hklTexts = std::move(outcome.hkls);
-  state.referenceMarks = std::move(outcome.marks);
-  state.calibrationRule = outcome.rule;
-  state.quadraticTerm = outcome.quadraticTerm;
-  state.fittedPoints = std::move(outcome.points);
+  state.calibration = std::move(outcome);
   // Rows converted outside the range belong to the calibration that converted them.
   state.rowsOutsideRange = 0;
 }

@@ -48,6 +48,12 @@ CalibrationOutcome Calibrate(const Reference& reference, const CalibrationReques
   return outcome;
 }
 
+CalibrationRecord RecordOf(const CalibrationOutcome& outcome) {
+  const FitQuality& q = outcome.quality;
+  return {outcome.straightLine, outcome.coefficients, q.uncertaintiesDefined, q.covariance,
+          outcome.points,       outcome.rule,         outcome.reference,      outcome.hkls};
+}
+
 std::vector<ReferenceMark> ReferenceMarksOf(const Reference& reference) {
   std::vector<ReferenceMark> marks;
   if (reference.IsBuiltInTable())

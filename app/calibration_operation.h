@@ -5,6 +5,7 @@
 
 #include "calib/calibration_coefficients.h"
 #include "calib/calibration_point.h"
+#include "calib/calibration_record.h"
 #include "calib/calibration_reference.h"
 #include "calib/fit.h"
 #include "calib/fit_model.h"
@@ -64,6 +65,11 @@ struct CalibrationOutcome {
 //   {"150", "47.31"}                  -> Refused, "2 theta value must be below 100."
 //   {"28.45", "47.31", "65.021"}      -> FarReadings, "Readings more than 1 degree ..."
 CalibrationOutcome Calibrate(const Reference& reference, const CalibrationRequest& request);
+
+// The calibration as a record, for Save Calibration and --calibration-out alike: its model,
+// coefficients, covariance and points with their lines, and the reference when it was not
+// the built-in table (its standard, cell and wavelength).
+CalibrationRecord RecordOf(const CalibrationOutcome& outcome);
 
 // The lines of a reference other than the built-in table, for the chart's labels; none for
 // the table, whose six labels the chart knows.

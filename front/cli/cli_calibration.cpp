@@ -165,12 +165,6 @@ bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>
   return FitReadings(options, table, data, err);
 }
 
-CalibrationRecord RecordOf(const RunCalibrationData& data) {
-  return {data.straightLine,       data.coefficients, data.quality.uncertaintiesDefined,
-          data.quality.covariance, data.points,       data.rule,
-          data.reference,          data.hkls};
-}
-
 void PrintCalibration(const RunCalibrationData& data, std::ostream& out) {
   const CalibrationCoefficients& c = data.coefficients;
   out << "model " << (data.straightLine ? "straight-line" : "quadratic") << '\n';

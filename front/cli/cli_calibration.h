@@ -41,9 +41,6 @@ bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Referen
 bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
                        RunCalibrationData& data, std::ostream& err);
 
-// The run's calibration as a record, for --calibration-out.
-CalibrationRecord RecordOf(const RunCalibrationData& data);
-
 // "model" (and "rule" when not the report's), a1, a2, a3, delta, then the quality lines:
 // residual per reflection, rms, max, su_a1..su_a3 when defined, "a3_significant yes|no T"
 // when defined, range. Every value as the shortest text that reads back. The hkl is one

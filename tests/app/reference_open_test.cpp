@@ -133,9 +133,9 @@ TEST_F(ReferenceOpenTest, CalibratesAsPellumCliDoes) {
     EXPECT_EQ(panel.substr(0, c.panelFirstLines.size() + 1), c.panelFirstLines + '\n');
     EXPECT_EQ(CalibrationSummary(state_).substr(0, c.panelFirstLines.size() + 1),
               c.panelFirstLines + '\n');
-    ASSERT_EQ(state_.quality.rows.size(), c.points);
-    EXPECT_EQ(state_.quality.rows[0].hkl, state_.hklTexts[0]);
-    EXPECT_EQ(state_.referenceMarks.size(), c.readings.size()) << "every line labels the chart";
+    ASSERT_EQ(state_.calibration.quality.rows.size(), c.points);
+    EXPECT_EQ(state_.calibration.quality.rows[0].hkl, state_.calibration.hkls[0]);
+    EXPECT_EQ(state_.calibration.marks.size(), c.readings.size()) << "every line labels the chart";
     HandleResize(state_, 800, 600);
     std::ostringstream trace;
     TextCanvas chart, correction;
