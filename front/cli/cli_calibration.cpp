@@ -3,7 +3,6 @@
 #include "app/calibration_operation.h"
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
-#include "calib/entry_texts.h"
 #include "calib/hkl_text.h"
 #include "calib/shortest_text.h"
 #include "front/cli/console_messages.h"
@@ -15,18 +14,13 @@
 namespace pellum::cli {
 namespace {
 
-// The readings of --two-theta, one text per line of reference. The built-in table's are cut
-// as the entry dialog's six fields cut what is typed, so that both programs take the same
-// readings; another reference's are taken whole, and no more than it has lines.
+// The readings of --two-theta, one text per line of reference and no more than it has
+// lines. Each is whole: the run's plan refuses one longer than a dialog's field holds, and
+// the built-in table's six were counted with the options.
 bool ReadingsOf(const CliOptions& options, const Reference& reference,
                 std::vector<std::string>& readings, std::ostream& err) {
   readings = SplitTwoThetaList(options.twoThetaList.value_or(""));
-  if (reference.IsBuiltInTable()) {
-    EntryTexts entries;
-    for (std::size_t i = 0; i < readings.size() && i < EntryTexts::kSlotCount; ++i)
-      entries.SetSlot(i, readings[i]);
-    readings = entries.SlotTexts();
-  } else if (readings.size() > reference.lines.size()) {
+  if (readings.size() > reference.lines.size()) {
     err << "pellum-cli: --two-theta takes at most " << reference.lines.size() << " readings for "
         << reference.standard << ", one per line below 100 degrees\n";
     return false;
