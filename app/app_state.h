@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calibration_operation.h"
 #include "app/open_file_settings.h"
 #include "app/reference_entries.h"
 #include "calib/calibration_coefficients.h"
@@ -44,19 +45,13 @@ struct AppState {
   // Whether a fit has set the coefficients, and how good it was: the quality panel, Copy
   // Calibration and Save Calibration show the last fit, even after an Open left with every
   // reading at "-1" (which keeps the coefficients).
+  // The last calibration whole, as the one calibration of both programs gave it: its
+  // points (those its quality was computed from), their lines' names, the rule that chose
+  // its model and whether its readings support the quadratic term, the reference the
+  // panel, the record and the CIF name (empty for the built-in table) and the lines the
+  // calibration chart labels.
   bool calibrated = false;
-  FitQuality quality;
-  std::vector<CalibrationPoint> fittedPoints;  // the points quality was computed from
-  // The rule that chose the last calibration's model, and whether its readings support
-  // the quadratic term, whatever the model.
-  ModelRule calibrationRule = ModelRule::ChiSquare;
-  QuadraticTermTest quadraticTerm;
-  // What the last calibration was fitted against when not the built-in table (empty then):
-  // the panel, the record and the CIF name it; each fitted point's line ("1 0 10"), which
-  // quality's residual rows show; and the lines the calibration chart labels.
-  CalibrationReference calibrationReference;
-  std::vector<std::string> hklTexts;
-  std::vector<ReferenceMark> referenceMarks;
+  CalibrationOutcome calibration;
 
   // The rule the next fit follows (Fit Model in the window), kept between runs at
   // modelSettingPath as the last folder is; empty to keep nothing.

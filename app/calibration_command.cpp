@@ -1,30 +1,14 @@
 #include "app/calibration_command.h"
 
 #include <filesystem>
-#include <span>
 
+#include "app/calibration_operation.h"
 #include "app/reference_setting.h"
-#include "calib/calibration_points.h"
-#include "calib/entry_validation.h"
-#include "calib/fit.h"
-#include "calib/fit_model.h"
 #include "calib/fit_report.h"
-#include "calib/parse_decimal.h"
-#include "calib/reading_offsets.h"
-#include "refs/reference_readings.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
 namespace {
-
-// Readings far from their reflections are asked about before the fit; false when the user
-// chose to edit them.
-bool ReadingsAccepted(const ParsedEntries& values, Platform& platform) {
-  const std::vector<FarReading> far = FindFarReadings(values, kDefaultMaxOffset);
-  return far.empty() ||
-         platform.AskQuestion(DescribeFarReadings(far, kDefaultMaxOffset),
-                              texts::kCheckReadingsCaption, texts::kUseAnyway, texts::kEdit);
-}
 
 // The report's full path, as the user is shown it: the current folder's "fitdata.txt".
 std::string ShownPath(const std::string& path) {
@@ -47,55 +31,48 @@ void WriteReport(const FitResult& result, AppState& state, Platform& platform,
   platform.ShowMessage(shown, texts::kCannotWriteReport, MessageKind::Warning);
 }
 
-// What the dialog's readings came to: points to fit, none at all (every reading negative:
-// the user leaves without calibrating), or a refusal already said (the dialog comes back).
-enum class Readings { Points, None, Refused };
-
-// The six readings of the built-in table, checked and paired with its reflections.
-Readings DefaultReadings(AppState& state, Platform& platform,
-                         std::vector<CalibrationPoint>& points) {
-  const ParsedEntries values = ParseEntries(state.entries);
-  if (!ValidateEntries(state.entries, values, platform) || !ReadingsAccepted(values, platform))
-    return Readings::Refused;
-  return BuildCalibrationPoints(values, points) == 0 ? Readings::None : Readings::Points;
-}
-
-// The fitted points of another reference: their lines' names and the chart's marks.
-struct ReferenceFit {
-  CalibrationReference reference;
-  std::vector<std::string> hklTexts;
-  std::vector<ReferenceMark> marks;
-};
-
-// The readings of another reference, one per line, checked as pellum-cli checks them with
-// a reference (and the far ones asked about, as the built-in table's are).
-Readings OtherReadings(AppState& state, Platform& platform, std::vector<CalibrationPoint>& points,
-                       ReferenceFit& fit) {
-  Reference reference;
+// The dialog's reference and its readings as the calibration takes them: the built-in
+// table's six fields, or one field per line of another reference. False, the reason said,
+// when the reference cannot be had.
+bool ReadDialog(AppState& state, Platform& platform, Reference& reference,
+                CalibrationRequest& request) {
   std::string error;
   if (!ChooseReference(RequestOf(state.reference), reference, error)) {
     platform.ShowMessage(error, texts::kWarningCaption, MessageKind::Warning);
-    return Readings::Refused;
+    return false;
   }
-  const std::vector<std::string>& texts = state.reference.ReadingsOf(reference.lines.size());
-  std::vector<double> values;
-  for (const std::string& text : texts)
-    values.push_back(ParseDecimal(text));
-  if (const std::string refusal = RefuseReferenceReadings(reference, texts, values);
-      !refusal.empty()) {
-    platform.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
-    return Readings::Refused;
+  request.readings = state.reference.IsDefault()
+                         ? state.entries.SlotTexts()
+                         : state.reference.ReadingsOf(reference.lines.size());
+  request.rule = state.modelRule;
+  return true;
+}
+
+// The calibration, with the far readings asked about: "Use anyway" fits them, "Edit"
+// refuses them (the dialog comes back).
+CalibrationOutcome CalibrateAsking(const Reference& reference, CalibrationRequest& request,
+                                   Platform& platform) {
+  CalibrationOutcome outcome = Calibrate(reference, request);
+  if (outcome.verdict != CalibrationVerdict::FarReadings)
+    return outcome;
+  if (!platform.AskQuestion(outcome.why, texts::kCheckReadingsCaption, texts::kUseAnyway,
+                            texts::kEdit)) {
+    outcome.why.clear();
+    outcome.verdict = CalibrationVerdict::Refused;
+    return outcome;
   }
-  const std::string far = DescribeFarReferenceReadings(reference, values, kDefaultMaxOffset);
-  if (!far.empty() &&
-      !platform.AskQuestion(far, texts::kCheckReadingsCaption, texts::kUseAnyway, texts::kEdit))
-    return Readings::Refused;
-  if (BuildReferencePoints(reference, values, points, fit.hklTexts) == 0)
-    return Readings::None;
-  fit.reference = CalibrationReferenceOf(reference);
-  for (const ReferenceLine& line : reference.lines)
-    fit.marks.push_back({line.twoTheta, line.intensity});
-  return Readings::Points;
+  request.useFarReadings = true;
+  return Calibrate(reference, request);
+}
+
+void Keep(CalibrationOutcome& outcome, AppState& state) {
+  state.points = outcome.points;
+  state.pointCount = static_cast<int>(outcome.points.size());
+  state.coefficients = outcome.coefficients;
+  state.calibrated = true;
+  state.calibration = std::move(outcome);
+  // Rows converted outside the range belong to the calibration that converted them.
+  state.rowsOutsideRange = 0;
 }
 
 // A new choice of reference is kept for the next run; a setting that cannot be written is
@@ -118,51 +95,31 @@ int RunCalibrationCommand(AppState& state, Platform& platform, std::ostream& con
     const std::string chosenBefore = state.reference.Key();
     platform.ShowEntryDialog(state.entries, state.reference, state.inputPath);
     KeepReferenceChoice(state, platform, chosenBefore);
-    std::vector<CalibrationPoint> points;
-    ReferenceFit other;
-    const Readings readings = state.reference.IsDefault()
-                                  ? DefaultReadings(state, platform, points)
-                                  : OtherReadings(state, platform, points, other);
-    if (readings == Readings::Refused)
+    Reference reference;
+    CalibrationRequest request;
+    if (!ReadDialog(state, platform, reference, request))
       continue;
-    if (readings == Readings::None) {
+    CalibrationOutcome outcome = CalibrateAsking(reference, request, platform);
+    if (outcome.verdict == CalibrationVerdict::Refused) {
+      // Refused before anything is written or changed: the last calibration stays whole.
+      if (!outcome.why.empty())
+        platform.ShowMessage(outcome.why, texts::kWarningCaption, MessageKind::Warning);
+      continue;
+    }
+    if (outcome.verdict == CalibrationVerdict::NothingRead) {
       // Every reading "-1": the user leaves without calibrating; the coefficients stay.
       state.points.clear();
       state.pointCount = 0;
       return 0;
     }
-    const CalibrationFit fit = FitCalibration(points);
-    const QuadraticTermTest term = TestQuadraticTerm(points, fit.result);
-    const bool straightLine = RuleChoosesStraightLine(state.modelRule, fit.result, term);
-    const CalibrationCoefficients coefficients = ModelCoefficients(fit.result, straightLine);
-    if (!IsCalibration(coefficients)) {
-      // Refused before anything is written or changed: the last calibration stays whole.
-      platform.ShowMessage(texts::kNoCalibration, texts::kWarningCaption, MessageKind::Warning);
-      continue;
-    }
-
-    state.points = points;
-    state.pointCount = static_cast<int>(points.size());
-    state.coefficients = coefficients;
-    state.calibrated = true;
-    state.quality = AssessFit(points, coefficients, straightLine);
-    state.calibrationReference = std::move(other.reference);
-    state.hklTexts = std::move(other.hklTexts);
-    state.referenceMarks = std::move(other.marks);
-    // The residual rows name another reference's lines; the state keeps the names.
-    for (std::size_t i = 0; i < state.hklTexts.size() && i < state.quality.rows.size(); ++i)
-      state.quality.rows[i].hkl = state.hklTexts[i];
-    state.calibrationRule = state.modelRule;
-    state.quadraticTerm = term;
-    state.fittedPoints = std::move(points);
-    // Rows converted outside the range belong to the calibration that converted them.
-    state.rowsOutsideRange = 0;
+    const FitResult result = outcome.result;
+    Keep(outcome, state);
     // The chart, the panel and the commands show the new calibration from here on, through
     // the report's warning and the file dialog that follow.
     platform.CalibrationChanged();
     // The report is written before the file dialog, so it exists even when the user then
     // cancels it.
-    WriteReport(fit.result, state, platform, console);
+    WriteReport(result, state, platform, console);
     return state.pointCount;
   }
 }

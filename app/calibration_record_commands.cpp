@@ -10,12 +10,6 @@
 
 namespace pellum {
 
-CalibrationRecord RecordOf(const AppState& state) {
-  return {state.quality.straightLine, state.coefficients, state.quality.uncertaintiesDefined,
-          state.quality.covariance,   state.fittedPoints, state.calibrationRule,
-          state.calibrationReference, state.hklTexts};
-}
-
 namespace {
 
 // Another reference is named above the calibration, the standard and the radiation on lines
@@ -23,7 +17,7 @@ namespace {
 // was named.
 //   "Reference: LaB6 SRM 660c\nRadiation: Cr K-alpha1 (2.289726 Å)\n"
 std::string ReferenceLineOf(const AppState& state) {
-  const std::vector<std::string> title = ReferenceTitleLines(state.calibrationReference);
+  const std::vector<std::string> title = ReferenceTitleLines(state.calibration.reference);
   if (title.empty())
     return "";
   return "Reference: " + title[0] + "\nRadiation: " + title[1] + "\n";
@@ -32,19 +26,22 @@ std::string ReferenceLineOf(const AppState& state) {
 }  // namespace
 
 std::string PanelSummary(const AppState& state) {
-  return state.calibrated ? ReferenceLineOf(state) +
-                                DescribeCalibrationBriefly(
-                                    state.coefficients, state.quality,
-                                    {state.calibrationRule, state.quadraticTerm, state.modelRule})
-                          : "";
+  return state.calibrated
+             ? ReferenceLineOf(state) +
+                   DescribeCalibrationBriefly(
+                       state.coefficients, state.calibration.quality,
+                       {state.calibration.rule, state.calibration.quadraticTerm, state.modelRule})
+             : "";
 }
 
 std::string CalibrationSummary(const AppState& state) {
   if (!state.calibrated)
     return "";
   // What the panel says of the model, without the rule of a fit still to come.
-  const ModelNotes notes{state.calibrationRule, state.quadraticTerm, state.calibrationRule};
-  return ReferenceLineOf(state) + DescribeCalibration(state.coefficients, state.quality, &notes);
+  const ModelNotes notes{state.calibration.rule, state.calibration.quadraticTerm,
+                         state.calibration.rule};
+  return ReferenceLineOf(state) +
+         DescribeCalibration(state.coefficients, state.calibration.quality, &notes);
 }
 
 void SaveCalibration(const AppState& state, Platform& platform) {
@@ -56,7 +53,7 @@ void SaveCalibration(const AppState& state, Platform& platform) {
   if (!platform.ShowSaveFileDialog(texts::kSaveCalibrationTitle, std::span(&filter, 1), suggested,
                                    path))
     return;
-  if (WriteCalibrationRecordFile(path, RecordOf(state))) {
+  if (WriteCalibrationRecordFile(path, RecordOf(state.calibration))) {
     platform.ShowMessage(std::string(texts::kCalibrationSavedPrefix) + path, texts::kInfoCaption,
                          MessageKind::Information);
   } else {

@@ -8,11 +8,6 @@
 
 namespace pellum {
 
-// The last calibration as a record: its model, coefficients, covariance and points, and
-// the reference when it was not the built-in table (its standard, cell and wavelength, each
-// point's line), as pellum-cli's --calibration-out writes it.
-CalibrationRecord RecordOf(const AppState& state);
-
 // The calibration in words at full precision (DescribeCalibration), with the rule that chose
 // its model and a3's significance as the panel says them; empty before the first calibration.
 std::string CalibrationSummary(const AppState& state);

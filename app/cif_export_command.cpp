@@ -35,8 +35,12 @@ bool ReplacesSource(const std::string& path, const std::vector<CifSource>& sourc
 }  // namespace
 
 CifCalibration CifCalibrationOf(const AppState& state) {
-  return {state.quality.straightLine, state.coefficients, state.quality, state.calibrationRule, "",
-          state.calibrationReference};
+  return {state.calibration.quality.straightLine,
+          state.coefficients,
+          state.calibration.quality,
+          state.calibration.rule,
+          "",
+          state.calibration.reference};
 }
 
 std::vector<CifSource> CifSourcesOf(const AppState& state) {

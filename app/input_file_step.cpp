@@ -98,8 +98,8 @@ InputFileOutcome RunInputFileStep(AppState& state, Platform& platform) {
   const FileStamp stamp = StampOf(state.inputPath);
   ConversionStats stats;
   if (state.calibrated) {
-    stats.rangeLow = state.quality.rangeLow;
-    stats.rangeHigh = state.quality.rangeHigh;
+    stats.rangeLow = state.calibration.quality.rangeLow;
+    stats.rangeHigh = state.calibration.quality.rangeHigh;
   }
   ReportNoteMessages messages(platform, state.reportWrittenPath, stats);
   InputFileOutcome outcome = InputFileOutcome::Converted;

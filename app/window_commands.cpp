@@ -57,25 +57,26 @@ void HandleResize(AppState& state, int clientWidth, int clientHeight) {
 }
 
 void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace) {
-  const std::vector<std::string> title = ReferenceTitleLines(state.calibrationReference);
+  const std::vector<std::string> title = ReferenceTitleLines(state.calibration.reference);
   if (state.chartView == ChartView::Correction) {
-    PaintCorrectionChart(canvas, state.clientWidth, state.clientHeight,
-                         {state.calibrated ? std::span<const CalibrationPoint>(state.fittedPoints)
-                                           : std::span<const CalibrationPoint>(),
-                          state.coefficients, state.calibrated ? &state.quality : nullptr,
-                          state.rowsOutsideRange, state.hklTexts, title});
+    PaintCorrectionChart(
+        canvas, state.clientWidth, state.clientHeight,
+        {state.calibrated ? std::span<const CalibrationPoint>(state.calibration.points)
+                          : std::span<const CalibrationPoint>(),
+         state.coefficients, state.calibrated ? &state.calibration.quality : nullptr,
+         state.rowsOutsideRange, state.calibration.hkls, title});
     return;
   }
   const std::span<const CalibrationPoint> points(state.points.data(),
                                                  static_cast<std::size_t>(state.pointCount));
-  if (state.referenceMarks.empty()) {
+  if (state.calibration.marks.empty()) {
     PaintCalibrationChart(canvas, state.clientWidth, state.clientHeight, points, state.coefficients,
                           trace);
     return;
   }
   // Another reference's lines label the axis, as pellum-cli draws them.
   PaintCalibrationChart(canvas, state.clientWidth, state.clientHeight, points, state.coefficients,
-                        state.referenceMarks, title, trace);
+                        state.calibration.marks, title, trace);
 }
 
 void HandleCommand(AppState& state, Platform& platform, MenuCommand command,

@@ -19,15 +19,6 @@ constexpr std::string_view kMagic = "pellum-calibration 1";
 constexpr std::string_view kMagicWord = "pellum-calibration";
 constexpr std::string_view kFormatNumber = "1";
 
-// "3 1 1" -> "311", the way the record and the command line write an hkl.
-std::string CompactHkl(std::string_view hkl) {
-  std::string out;
-  for (char c : hkl)
-    if (c != ' ')
-      out.push_back(c);
-  return out;
-}
-
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t i = 0;
@@ -58,14 +49,6 @@ bool ReadNumbers(const std::vector<std::string_view>& fields, std::size_t first,
   return true;
 }
 
-// The reference reflection written as "311", or -1.
-int SlotOfCompactHkl(std::string_view hkl) {
-  for (std::size_t i = 0; i < ReferenceTable.size(); ++i)
-    if (CompactHkl(ReferenceTable[i].hkl) == hkl)
-      return static_cast<int>(i);
-  return -1;
-}
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -86,6 +69,14 @@ bool SplitHkl(std::string_view hkl, char separator, std::vector<std::string_view
       return indices.size() == 3;
     hkl.remove_prefix(end + 1);
   }
+}
+
+// The built-in table's reflection a point's field names ("311"), or -1.
+int SlotOfField(std::string_view field) {
+  for (std::size_t i = 0; i < ReferenceTable.size(); ++i)
+    if (HklField(ReferenceTable[i].hkl) == field)
+      return static_cast<int>(i);
+  return -1;
 }
 
 // A word of the record in a refusal, shown as it may be printed.
@@ -207,12 +198,13 @@ class RecordParser {
       record_.hkls.push_back(hkl);
       return true;
     }
-    const int slot = f.size() == 4 ? SlotOfCompactHkl(f[1]) : -1;
+    const int slot = f.size() == 4 ? SlotOfField(f[1]) : -1;
     if (slot < 0 || !ReadNumbers(f, 2, v, 2) || v[1] != ReferenceTable[slot].twoTheta)
       return Fail("a point is not \"point HKL READING ACTUAL\" of a silicon reflection");
     if (record_.points.size() >= ReferenceTable.size())
       return Fail("more points than reference reflections");
     record_.points.push_back({v[0], v[1], kPointSigma});
+    record_.hkls.emplace_back(ReferenceTable[static_cast<std::size_t>(slot)].hkl);
     return true;
   }
 
@@ -282,14 +274,8 @@ void WriteCalibrationRecord(const CalibrationRecord& record, std::ostream& out) 
   double low = 0.0, high = 0.0;
   for (std::size_t i = 0; i < record.points.size(); ++i) {
     const CalibrationPoint& p = record.points[i];
-    std::string hkl = "000";
-    if (!reference.IsBuiltInTable()) {
-      hkl = i < record.hkls.size() ? HklField(record.hkls[i]) : hkl;
-    } else {
-      for (const ReferenceReflection& r : ReferenceTable)
-        if (r.twoTheta == p.y)
-          hkl = CompactHkl(r.hkl);
-    }
+    // Each point names its line, of the built-in table ("311") as of another reference.
+    const std::string hkl = i < record.hkls.size() ? HklField(record.hkls[i]) : "000";
     out << "point " << hkl << ' ' << ShortestText(p.x) << ' ' << ShortestText(p.y) << '\n';
     low = i == 0 || p.x < low ? p.x : low;
     high = i == 0 || p.x > high ? p.x : high;

@@ -44,8 +44,9 @@ struct CalibrationRecord {
   std::array<double, 9> covariance{};  // row by row, symmetric
   std::vector<CalibrationPoint> points;
   ModelRule rule = ModelRule::ChiSquare;  // the rule that chose straightLine
-  // Another reference's name, cell and wavelength (its material and space group unset),
-  // and each point's hkl ("1 0 10") in the order of points; empty for the built-in table.
+  // Another reference's name, cell and wavelength (its material and space group unset);
+  // empty for the built-in table. Each point's hkl ("3 1 1", "1 0 10") in the order of
+  // points, written and read back for either.
   CalibrationReference reference{};
   std::vector<std::string> hkls{};
 };

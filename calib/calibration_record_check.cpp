@@ -6,9 +6,7 @@
 #include "calib/fit.h"
 #include "calib/fit_model.h"
 #include "calib/fit_quality.h"
-#include "calib/fixed_notation.h"
 #include "calib/reading_offsets.h"
-#include "calib/reference_table.h"
 #include "calib/shortest_text.h"
 #include "ui/printable_text.h"
 #include "ui/user_texts.h"
@@ -27,37 +25,6 @@ bool Agrees(double recorded, double refitted) {
     return true;
   const double scale = std::max(std::fabs(recorded), std::fabs(refitted));
   return std::fabs(recorded - refitted) <= 8.0 * std::numeric_limits<double>::epsilon() * scale;
-}
-
-int SlotOf(const CalibrationPoint& p) {
-  for (std::size_t i = 0; i < ReferenceTable.size(); ++i)
-    if (ReferenceTable[i].twoTheta == p.y)
-      return static_cast<int>(i);
-  return -1;
-}
-
-std::string Hkl(int slot) {
-  return std::string(ReferenceTable[static_cast<std::size_t>(slot)].hkl);
-}
-
-// The readings as the six entries would hold them, -1 for a reflection not read.
-std::string CheckReadings(const CalibrationRecord& record, ParsedEntries& values) {
-  values.fill(-1.0);
-  int previous = -1;
-  for (const CalibrationPoint& p : record.points) {
-    const int slot = SlotOf(p);
-    if (slot == previous)
-      return "the reflection " + Hkl(slot) + " is given twice";
-    if (slot < previous)
-      return "the points are not in table order (1 1 1, 2 2 0, 3 1 1, 4 0 0, 3 3 1, 4 2 2)";
-    if (p.x < 0.0)
-      return "the reading of " + Hkl(slot) + " is negative, the mark of a reflection not read";
-    if (p.x >= kLargestTwoTheta)
-      return std::string(texts::kTooLarge);
-    values[static_cast<std::size_t>(slot)] = p.x;
-    previous = slot;
-  }
-  return "";
 }
 
 std::size_t DistinctReadings(const CalibrationRecord& record) {
@@ -84,7 +51,8 @@ bool CoefficientsFollow(const CalibrationRecord& record) {
 // Agreement is judged against each entry's scale, the root of its two variances: a
 // covariance is only as exact as the norms and roots that made it.
 std::string CheckCovariance(const CalibrationRecord& record) {
-  const FitQuality q = AssessFit(record.points, record.coefficients, record.straightLine);
+  const FitQuality q =
+      AssessFit(record.points, record.hkls, record.coefficients, record.straightLine);
   const std::string_view noFollow = "the covariance does not follow from its readings";
   if (q.uncertaintiesDefined != record.covarianceDefined)
     return std::string(noFollow);
@@ -104,10 +72,10 @@ std::string CheckCovariance(const CalibrationRecord& record) {
   return "";
 }
 
-// The readings of another reference's record, one per line (-1 for a line not read), each
-// point on its line exactly.
+// The record's readings, one per line (-1 for a line not read), each point on its line
+// exactly; outOfOrder is the refusal of points out of the lines' order.
 std::string CheckLineReadings(const CalibrationRecord& record,
-                              std::span<const RecordReferenceLine> lines,
+                              std::span<const CalibrationLine> lines, std::string_view outOfOrder,
                               std::vector<double>& values) {
   values.assign(lines.size(), -1.0);
   if (record.hkls.size() != record.points.size())
@@ -127,7 +95,7 @@ std::string CheckLineReadings(const CalibrationRecord& record,
     if (slot == previous)
       return "the reflection " + hkl + " is given twice";
     if (slot < previous)
-      return "the points are not in the order of the standard's lines";
+      return std::string(outOfOrder);
     if (p.x < 0.0)
       return "the reading of " + hkl + " is negative, the mark of a reflection not read";
     if (p.x >= kLargestTwoTheta)
@@ -136,28 +104,6 @@ std::string CheckLineReadings(const CalibrationRecord& record,
     previous = slot;
   }
   return "";
-}
-
-// The text --two-theta gives for readings of another reference far from their lines.
-std::string DescribeFarLineReadings(std::span<const RecordReferenceLine> lines,
-                                    const std::vector<double>& values, double maxOffset) {
-  std::string text;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double difference = values[i] - lines[i].twoTheta;
-    if (!(values[i] >= 0.0) || std::fabs(difference) <= maxOffset)
-      continue;
-    text += '\n' + lines[i].hkl + ": reading " + ShortestText(values[i]) + ", actual ";
-    AppendFixed(text, lines[i].twoTheta, 3);
-    text += ", difference ";
-    if (difference >= 0.0)
-      text += '+';
-    AppendFixed(text, difference, 3);
-  }
-  if (text.empty())
-    return "";
-  return "Readings more than " + ShortestText(maxOffset) +
-         (maxOffset == 1.0 ? " degree" : " degrees") +
-         " from the actual 2 theta of their reflection:" + text;
 }
 
 std::string_view ModelName(bool straightLine) {
@@ -198,6 +144,19 @@ std::string CheckDistinct(const CalibrationRecord& record) {
   return "";
 }
 
+// Every record's road, against the lines of its reference.
+std::string CheckAgainst(const CalibrationRecord& record, double maxOffset,
+                         std::span<const CalibrationLine> lines, std::string_view outOfOrder) {
+  std::vector<double> values;
+  if (std::string why = CheckLineReadings(record, lines, outOfOrder, values); !why.empty())
+    return why;
+  if (std::string why = CheckDistinct(record); !why.empty())
+    return why;
+  if (const auto far = FindFarReadings(lines, values, maxOffset); !far.empty())
+    return DescribeFarReadings(lines, far, maxOffset);
+  return CheckFit(record);
+}
+
 }  // namespace
 
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset) {
@@ -205,26 +164,15 @@ std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOf
   if (!record.reference.IsBuiltInTable())
     return "the record names the standard " + PrintableText(record.reference.standard) +
            ", whose lines are not at hand";
-  ParsedEntries values{};
-  if (std::string why = CheckReadings(record, values); !why.empty())
-    return why;
-  if (std::string why = CheckDistinct(record); !why.empty())
-    return why;
-  if (const auto far = FindFarReadings(values, maxOffset); !far.empty())
-    return DescribeFarReadings(far, maxOffset);
-  return CheckFit(record);
+  return CheckAgainst(
+      record, maxOffset, BuiltInTableLines(),
+      "the points are not in table order (1 1 1, 2 2 0, 3 1 1, 4 0 0, 3 3 1, 4 2 2)");
 }
 
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset,
-                                   std::span<const RecordReferenceLine> lines) {
-  std::vector<double> values;
-  if (std::string why = CheckLineReadings(record, lines, values); !why.empty())
-    return why;
-  if (std::string why = CheckDistinct(record); !why.empty())
-    return why;
-  if (std::string far = DescribeFarLineReadings(lines, values, maxOffset); !far.empty())
-    return far;
-  return CheckFit(record);
+                                   std::span<const CalibrationLine> lines) {
+  return CheckAgainst(record, maxOffset, lines,
+                      "the points are not in the order of the standard's lines");
 }
 
 }  // namespace pellum

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "calib/calibration_line.h"
 #include "calib/calibration_record.h"
 
 namespace pellum {
@@ -27,21 +28,15 @@ namespace pellum {
 //   point 400 -1 69.13                                            -> negative reading
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset);
 
-// A line of the reference a record names, as refs/ computes it from the record's standard,
-// cell and wavelength: {"1 1 1", 42.82832231342157}.
-struct RecordReferenceLine {
-  std::string hkl;
-  double twoTheta = 0.0;
-};
-
-// The same for a record of another reference, lines being that reference's, in order of
-// two-theta: each point must name one of them and its actual two-theta must be that line's
-// exactly (a record edited to another cell, wavelength or position is refused), the points
-// in the lines' order, and the rest as above.
+// The same for a record of another reference, lines being that reference's as refs/
+// computes them from the record's standard, cell and wavelength, in order of two-theta: each point
+// must name one of them and its actual two-theta must be that line's exactly (a record edited to
+// another cell, wavelength or position is refused), the points in the lines' order, and the rest as
+// above.
 //   point 111 42.84 42.83, 1 1 1 at 42.82832231342157 -> "the actual two-theta of 1 1 1 is
 //                                                         not its line's, 42.82832231342157"
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset,
-                                   std::span<const RecordReferenceLine> lines);
+                                   std::span<const CalibrationLine> lines);
 
 inline constexpr std::string_view kCoefficientsDoNotFollow =
     "The record's coefficients do not follow from its readings";

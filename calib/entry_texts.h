@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellum {
 
@@ -19,6 +20,8 @@ class EntryTexts {
   EntryTexts();
 
   const std::string& Slot(std::size_t index) const { return slots_.at(index); }
+  // The six texts in order, as the readings of the built-in table's lines are checked.
+  std::vector<std::string> SlotTexts() const { return {slots_.begin(), slots_.end()}; }
   // Stores text, cut to its first kMaxSlotLength characters.
   void SetSlot(std::size_t index, std::string_view text);
 

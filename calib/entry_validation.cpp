@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "calib/parse_decimal.h"
-#include "calib/reference_table.h"
 #include "ui/printable_text.h"
 #include "ui/user_texts.h"
 
@@ -18,34 +18,17 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool AnyTooLarge(const ParsedEntries& values) {
-  return std::any_of(values.begin(), values.end(), [](double v) { return v >= kLargestTwoTheta; });
-}
-
-// The first slot that does not hold one number, or kSlotCount.
-std::size_t FirstNotANumber(const EntryTexts& texts) {
-  std::size_t i = 0;
-  while (i < EntryTexts::kSlotCount && HoldsOneNumber(texts.Slot(i)))
-    ++i;
-  return i;
-}
-
 // A line through one abscissa has no slope: the fit needs two different readings. With no
 // reading at all the user has chosen not to calibrate, which is allowed.
-bool TooFewDistinctReadings(const ParsedEntries& values) {
-  bool haveFirst = false;
-  double first = 0.0;
+bool OneDistinctReading(std::span<const double> values) {
+  std::vector<double> read;
   for (double v : values) {
-    if (!(v >= 0.0))
-      continue;
-    if (!haveFirst) {
-      haveFirst = true;
-      first = v;
-    } else if (v != first) {
+    if (v >= 0.0 && std::find(read.begin(), read.end(), v) == read.end())
+      read.push_back(v);
+    if (read.size() > 1)
       return false;
-    }
   }
-  return haveFirst;
+  return read.size() == 1;
 }
 
 }  // namespace
@@ -84,19 +67,15 @@ ParsedEntries ParseEntries(const EntryTexts& texts) {
   return values;
 }
 
-bool ValidateEntries(const EntryTexts& texts, const ParsedEntries& values, MessageSink& messages) {
-  std::string refusal;
-  if (AnyTooLarge(values)) {
-    refusal = texts::kTooLarge;
-  } else if (const std::size_t slot = FirstNotANumber(texts); slot < EntryTexts::kSlotCount) {
-    refusal = DescribeNotANumber(slot + 1, ReferenceTable[slot].hkl, texts.Slot(slot));
-  } else if (TooFewDistinctReadings(values)) {
-    refusal = texts::kTooFewReadings;
+std::string RefuseReadings(std::span<const CalibrationLine> lines,
+                           std::span<const std::string> texts, std::span<const double> values) {
+  if (std::any_of(values.begin(), values.end(), [](double v) { return v >= kLargestTwoTheta; }))
+    return std::string(texts::kTooLarge);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!HoldsOneNumber(texts[i]))
+      return DescribeNotANumber(i + 1, i < lines.size() ? lines[i].hkl : "?", texts[i]);
   }
-  if (refusal.empty())
-    return true;
-  messages.ShowMessage(refusal, texts::kWarningCaption, MessageKind::Warning);
-  return false;
+  return OneDistinctReading(values) ? std::string(texts::kTooFewReadings) : std::string();
 }
 
 }  // namespace pellum

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "calib/calibration_line.h"
 #include "calib/entry_texts.h"
-#include "ui/message_sink.h"
 
 namespace pellum {
 
@@ -14,17 +15,24 @@ using ParsedEntries = std::array<double, EntryTexts::kSlotCount>;
 // Each slot through ParseDecimal, in order.
 ParsedEntries ParseEntries(const EntryTexts& texts);
 
-// Decides whether the entries can be calibrated from. On refusal shows exactly one
-// warning (caption "Warning!"), the first that applies of:
+// Why readings of lines cannot be calibrated from, or empty when they can, for any
+// reference: texts are the readings as typed, one per line in the lines' order (fewer when
+// the last lines were not given), and values their numbers (negative for a line not read).
+// The refusals, the first that applies:
 //   "2 theta value must be below 100."   a value of 100 or more
 //   "2 theta value must be a number: reading 3 (3 1 1) is empty."
-//                                         the first slot that is not one number, blanks
-//                                         aside: empty, "is not a number", or "has a
-//                                         decimal comma: use a point."
+//                                         the first text that is not one number, blanks
+//                                         aside, named by its place and its line's hkl:
+//                                         empty, "is not a number", or "has a decimal
+//                                         comma: use a point."
 //   "At least two reflections with different 2 theta values are needed."
-//                                         fewer than two distinct non-negative values
-// All six negative is valid: it is how the user leaves the dialog without calibrating.
-bool ValidateEntries(const EntryTexts& texts, const ParsedEntries& values, MessageSink& messages);
+//                                         one distinct non-negative value only
+// No reading at all is valid: it is how the user leaves without calibrating.
+//   {"42.84", "abc"}          -> 2 theta value must be a number: reading 2 (2 2 0), "abc", is
+//                                not a number.
+//   {"42.84", "42.84", "-1"}  -> "At least two reflections ..."
+std::string RefuseReadings(std::span<const CalibrationLine> lines,
+                           std::span<const std::string> texts, std::span<const double> values);
 
 // Whether text holds one number and nothing else besides blanks, as every reading must, of
 // the built-in table or of another reference.

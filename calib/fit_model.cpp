@@ -59,7 +59,7 @@ QuadraticTermTest TestQuadraticTerm(std::span<const CalibrationPoint> points,
   QuadraticTermTest test;
   if (points.size() <= 3)
     return test;
-  const FitQuality quadratic = AssessFit(points, ModelCoefficients(result, false), false);
+  const FitQuality quadratic = AssessFit(points, {}, ModelCoefficients(result, false), false);
   const double t = std::fabs(result.a3) / quadratic.su[2];
   if (!quadratic.uncertaintiesDefined || !std::isfinite(t))
     return test;

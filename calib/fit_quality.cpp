@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "calib/accurate_hypot.h"
-#include "calib/reference_table.h"
 
 namespace pellum {
 namespace {
@@ -14,14 +13,14 @@ using Matrix3 = std::array<double, 9>;  // row by row
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
-void FillResiduals(std::span<const CalibrationPoint> points, const CalibrationCoefficients& c,
-                   FitQuality& q) {
+void FillResiduals(std::span<const CalibrationPoint> points, std::span<const std::string> hkls,
+                   const CalibrationCoefficients& c, FitQuality& q) {
   double sumSquares = 0.0;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const CalibrationPoint& p = points[i];
     const double calibrated = CalibratedTwoTheta(c, p.x);
     const double residual = p.y - calibrated;
-    q.rows.push_back({ReflectionHkl(p.y), p.x, p.y, calibrated, residual});
+    q.rows.push_back({i < hkls.size() ? hkls[i] : std::string(), p.x, p.y, calibrated, residual});
     sumSquares += residual * residual;
     if (i == 0 || std::fabs(residual) > q.maxAbsResidual) {
       q.maxAbsResidual = std::fabs(residual);
@@ -135,12 +134,12 @@ void FillUncertainties(std::span<const CalibrationPoint> points, FitQuality& q) 
 
 }  // namespace
 
-FitQuality AssessFit(std::span<const CalibrationPoint> points,
+FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const std::string> hkls,
                      const CalibrationCoefficients& coefficients, bool straightLine) {
   FitQuality q;
   q.straightLine = straightLine;
   q.parameterCount = straightLine ? 2 : 3;
-  FillResiduals(points, coefficients, q);
+  FillResiduals(points, hkls, coefficients, q);
   if (!points.empty()) {
     const auto [low, high] = std::minmax_element(
         points.begin(), points.end(),
@@ -165,14 +164,6 @@ double CorrectionUncertainty(const FitQuality& quality, double twoTheta) {
     for (int j = 0; j < 3; ++j)
       variance += u[i] * quality.scaledCovariance[i * 3 + j] * u[j];
   return std::sqrt(std::max(variance, 0.0));
-}
-
-std::string_view ReflectionHkl(double actual) {
-  for (const ReferenceReflection& r : ReferenceTable) {
-    if (r.twoTheta == actual)
-      return r.hkl;
-  }
-  return {};
 }
 
 }  // namespace pellum

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "calib/calibration_coefficients.h"
@@ -14,7 +14,7 @@ namespace pellum {
 // One reflection used in the fit, as the chosen calibration treats it. residual is
 // actual - calibrated: positive where the calibration reads low.
 struct ResidualRow {
-  std::string_view hkl;  // "3 1 1", from the reference table; empty for an unknown actual
+  std::string hkl;  // "3 1 1", the point's line as the caller names it; empty when unnamed
   double reading = 0.0;
   double actual = 0.0;
   double calibrated = 0.0;
@@ -53,18 +53,16 @@ struct FitQuality {
 };
 
 // Assesses coefficients, the chosen model of FitCalibration (straightLine as
-// PrefersStraightLine said), against the points it was fitted to. Every figure uses the
-// coefficients exactly as the converters apply them (CalibratedTwoTheta).
-FitQuality AssessFit(std::span<const CalibrationPoint> points,
+// PrefersStraightLine said), against the points it was fitted to; hkls names each point's
+// line, in the order of points, for its residual row (a row past its end is left unnamed).
+// Every figure uses the coefficients exactly as the converters apply them
+// (CalibratedTwoTheta).
+FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const std::string> hkls,
                      const CalibrationCoefficients& coefficients, bool straightLine);
 
 // The standard uncertainty of the calibrated two-theta at an experimental two-theta, from
 // the full covariance (the coefficients are correlated, so the su of the sum is far below
 // the sum of the su). Not a number when the uncertainties are not defined.
 double CorrectionUncertainty(const FitQuality& quality, double twoTheta);
-
-// The reference reflection whose actual two-theta is exactly actual, as the table writes
-// its hkl ("3 1 1"); empty when there is none.
-std::string_view ReflectionHkl(double actual);
 
 }  // namespace pellum

@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
-#include "calib/reference_table.h"
 #include "calib/shortest_text.h"
 
 namespace pellum {
 
-std::vector<FarReading> FindFarReadings(const ParsedEntries& values, double maxOffset) {
+std::vector<FarReading> FindFarReadings(std::span<const CalibrationLine> lines,
+                                        std::span<const double> values, double maxOffset) {
   std::vector<FarReading> far;
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  for (std::size_t i = 0; i < values.size() && i < lines.size(); ++i) {
     if (!(values[i] >= 0.0))
       continue;
-    const double actual = ReferenceTable[i].twoTheta;
+    const double actual = lines[i].twoTheta;
     const double difference = values[i] - actual;
     if (!(std::fabs(difference) <= maxOffset))
       far.push_back({i, values[i], actual, difference});
@@ -21,15 +21,14 @@ std::vector<FarReading> FindFarReadings(const ParsedEntries& values, double maxO
   return far;
 }
 
-std::string DescribeFarReadings(const std::vector<FarReading>& far, double maxOffset) {
+std::string DescribeFarReadings(std::span<const CalibrationLine> lines,
+                                const std::vector<FarReading>& far, double maxOffset) {
   std::string text = "Readings more than " + ShortestText(maxOffset) +
                      (maxOffset == 1.0 ? " degree" : " degrees") +
                      " from the actual 2 theta of their reflection:";
   for (const FarReading& r : far) {
-    text += '\n';
-    text += ReferenceTable[r.slot].hkl;
-    text += ": reading " + ShortestText(r.reading) + ", actual ";
-    text += ReferenceTable[r.slot].displayText;
+    text += '\n' + lines[r.slot].hkl + ": reading " + ShortestText(r.reading) + ", actual ";
+    AppendFixed(text, r.actual, 3);
     text += ", difference ";
     if (r.difference >= 0.0)
       text += '+';

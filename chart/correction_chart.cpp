@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calib/calibration_summary.h"
+#include "calib/hkl_text.h"
 #include "chart/chart_area.h"
 #include "ui/user_texts.h"
 
@@ -114,24 +115,13 @@ std::vector<double> Ticks(double low, double high, int parts) {
   return ticks;
 }
 
-// "3 1 1" -> "311"; "1 0 10" stays, where dropping the spaces would make it another hkl.
-std::string HklLabel(std::string_view hkl) {
-  std::string out;
-  std::size_t digitsInIndex = 0;
-  for (char c : hkl) {
-    if (c == ' ') {
-      digitsInIndex = 0;
-      continue;
-    }
-    if (++digitsInIndex > 1)
-      return std::string(hkl);
-    out.push_back(c);
-  }
-  return out.empty() ? "?" : out;
-}
-
+// Each point's line as the caller names it, or as the quality's residual rows do.
 std::string_view PointHkl(const CorrectionChartData& d, std::size_t i) {
-  return i < d.hklTexts.size() ? std::string_view(d.hklTexts[i]) : ReflectionHkl(d.points[i].y);
+  if (i < d.hklTexts.size())
+    return d.hklTexts[i];
+  return d.quality != nullptr && i < d.quality->rows.size()
+             ? std::string_view(d.quality->rows[i].hkl)
+             : std::string_view();
 }
 
 std::vector<std::string> LegendLines(const CorrectionChartData& d) {

@@ -18,8 +18,8 @@ struct CorrectionChartData {
   CalibrationCoefficients coefficients;
   const FitQuality* quality = nullptr;  // nothing but the axes without it
   std::uint64_t rowsOutsideRange = 0;
-  // Each point's hkl as the residual lines name it ("1 1 1", "1 0 10"), for a reference
-  // other than the built-in silicon table; empty: the table's hkl of each point's actual.
+  // Each point's hkl as the residual lines name it ("1 1 1", "1 0 10"); empty: the names
+  // the quality's residual rows carry.
   std::span<const std::string> hklTexts = {};
   // The reference's name, first in the legend ({"LaB6 SRM 660c", "Cr K-alpha1 (2.289726 Å)"});
   // empty for the built-in table.

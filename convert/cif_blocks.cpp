@@ -161,13 +161,13 @@ void WriteResidualTable(std::ostream& out, const FitQuality& q,
   field.Line("two-theta read off the film (nominal), the reference two-theta (actual), the");
   field.Line("equation at the reading (calibrated) and actual - calibrated (residual).");
   for (const ResidualRow& r : q.rows) {
-    field.Line("reflection " + std::string(r.hkl) + " nominal " + CifNumber(r.reading) +
-               " actual " + CifNumber(r.actual) + " calibrated " + CifNumber(r.calibrated) +
-               " residual " + CifNumber(r.residual));
+    field.Line("reflection " + r.hkl + " nominal " + CifNumber(r.reading) + " actual " +
+               CifNumber(r.actual) + " calibrated " + CifNumber(r.calibrated) + " residual " +
+               CifNumber(r.residual));
   }
   field.Line("rms " + CifNumber(q.rms));
-  const std::string_view largest = q.rows.empty() ? "" : q.rows[q.maxRow].hkl;
-  field.Line("max " + CifNumber(q.maxAbsResidual) + " (" + std::string(largest) + ")");
+  const std::string largest = q.rows.empty() ? std::string() : q.rows[q.maxRow].hkl;
+  field.Line("max " + CifNumber(q.maxAbsResidual) + " (" + largest + ")");
   field.Line("range " + CifNumber(q.rangeLow) + " " + CifNumber(q.rangeHigh));
   field.End();
 }

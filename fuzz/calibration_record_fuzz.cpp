@@ -20,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();  // every refusal says why
     return 0;
   }
-  // The built-in table has six reflections; another reference names one line per point.
+  // The built-in table has six reflections; every point names its line.
   const bool builtIn = record.reference.IsBuiltInTable();
   if (!pellum::IsCalibration(record.coefficients) || record.points.size() < 2 ||
-      (builtIn && record.points.size() > 6) ||
-      record.hkls.size() != (builtIn ? 0 : record.points.size()))
+      (builtIn && record.points.size() > 6) || record.hkls.size() != record.points.size())
     std::abort();
   std::ostringstream out;
   pellum::WriteCalibrationRecord(record, out);
@@ -41,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       back.reference.radiation != record.reference.radiation)
     std::abort();
   const pellum::FitQuality q =
-      pellum::AssessFit(record.points, record.coefficients, record.straightLine);
+      pellum::AssessFit(record.points, record.hkls, record.coefficients, record.straightLine);
   if (q.rows.size() != record.points.size())
     std::abort();
   return 0;

@@ -15,7 +15,6 @@
 #include "calib/entry_texts.h"
 #include "calib/entry_validation.h"
 #include "calib/parse_decimal.h"
-#include "tests/support/message_log.h"
 
 namespace {
 
@@ -101,19 +100,14 @@ void CheckValidation(std::string_view text) {
     }
     anyTooLarge = anyTooLarge || values[i] >= 100.0;
   }
-  pellum::testing::MessageLog log;
-  const bool valid = pellum::ValidateEntries(entries, values, log);
-  if (valid) {
-    if (!log.messages.empty() || anyTooLarge) {
+  const std::string warning = pellum::RefuseReadings(
+      pellum::BuiltInTableLines(), entries.SlotTexts(), std::span<const double>(values));
+  if (warning.empty()) {
+    if (anyTooLarge) {
       std::abort();
     }
     return;
   }
-  if (log.messages.size() != 1 || log.messages[0].caption != "Warning!" ||
-      log.messages[0].kind != pellum::MessageKind::Warning) {
-    std::abort();
-  }
-  const std::string& warning = log.messages[0].text;
   const bool known =
       warning == "2 theta value must be below 100." ||
       warning.starts_with("2 theta value must be a number: reading ") ||

@@ -1,48 +1,83 @@
 #include "front/cli/cli_calibration.h"
 
-#include "calib/calibration_points.h"
+#include "app/calibration_operation.h"
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
-#include "calib/entry_validation.h"
-#include "calib/reading_offsets.h"
+#include "calib/hkl_text.h"
 #include "calib/shortest_text.h"
 #include "front/cli/console_messages.h"
-#include "front/cli/reference_calibration.h"
+#include "front/cli/list_lines.h"
 #include "io/input_file.h"
+#include "refs/reference_readings.h"
 #include "ui/user_texts.h"
 
 namespace pellum::cli {
 namespace {
 
-bool RefuseNonCalibration(const CalibrationCoefficients& c, std::ostream& err) {
-  if (IsCalibration(c))
-    return true;
-  ConsoleMessages(err, err).ShowMessage(texts::kNoCalibration, texts::kWarningCaption,
-                                        MessageKind::Warning);
-  return false;
+// The readings of --two-theta, one text per line of reference and no more than it has
+// lines. Each is whole: the run's plan refuses one longer than a dialog's field holds, and
+// the built-in table's six were counted with the options.
+bool ReadingsOf(const CliOptions& options, const Reference& reference,
+                std::vector<std::string>& readings, std::ostream& err) {
+  readings = SplitTwoThetaList(options.twoThetaList.value_or(""));
+  if (readings.size() > reference.lines.size()) {
+    err << "pellum-cli: --two-theta takes at most " << reference.lines.size() << " readings for "
+        << reference.standard << ", one per line below 100 degrees\n";
+    return false;
+  }
+  return true;
 }
 
-bool FitReadings(const CliOptions& options, RunCalibrationData& data, std::ostream& err) {
-  EntryTexts entries;
-  const std::vector<std::string> texts = SplitTwoThetaList(options.twoThetaList.value_or(""));
-  for (std::size_t i = 0; i < texts.size() && i < EntryTexts::kSlotCount; ++i)
-    entries.SetSlot(i, texts[i]);
-  const ParsedEntries values = ParseEntries(entries);
+// The readings of --two-theta calibrated as the window calibrates them; what the window
+// would ask about is refused, as a batch job cannot be asked.
+bool FitReadings(const CliOptions& options, const Reference& reference, RunCalibrationData& data,
+                 std::ostream& err) {
+  CalibrationRequest request{{}, options.modelRule, options.maxOffset, false};
+  if (!ReadingsOf(options, reference, request.readings, err))
+    return false;
+  CalibrationOutcome outcome = Calibrate(reference, request);
   ConsoleMessages warnings(err, err);
-  if (!ValidateEntries(entries, values, warnings))
+  switch (outcome.verdict) {
+    case CalibrationVerdict::Refused:
+      warnings.ShowMessage(outcome.why, texts::kWarningCaption, MessageKind::Warning);
+      return false;
+    case CalibrationVerdict::FarReadings:
+      warnings.ShowMessage(outcome.why, texts::kCheckReadingsCaption, MessageKind::Warning);
+      return false;
+    case CalibrationVerdict::NothingRead:
+      err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
+      return false;
+    case CalibrationVerdict::Calibrated:
+      break;
+  }
+  static_cast<CalibrationOutcome&>(data) = std::move(outcome);
+  data.fitted = true;
+  return true;
+}
+
+// The reference a record names (its standard, cell and radiation or wavelength), chosen
+// again as the options would choose it. False with error said when it cannot be had, or
+// when the record's wavelength is not that of the radiation it names.
+bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference,
+                       std::string& error) {
+  // Asked for as a user would, in the shortest texts that read back to the record's doubles.
+  ReferenceRequest request;
+  request.standard = named.standard;
+  request.lattice = ShortestText(named.a);
+  if (named.c > 0.0)
+    *request.lattice += ',' + ShortestText(named.c);
+  if (named.radiation.empty())
+    request.wavelength = ShortestText(named.wavelength);
+  else
+    request.radiation = named.radiation;
+  if (!ChooseReference(request, reference, error))
     return false;
-  // Before the fit, as the desktop program asks: a batch job cannot be asked, so it stops.
-  const std::vector<FarReading> far = FindFarReadings(values, options.maxOffset);
-  if (!far.empty()) {
-    warnings.ShowMessage(DescribeFarReadings(far, options.maxOffset), texts::kCheckReadingsCaption,
-                         MessageKind::Warning);
+  if (reference.wavelength != named.wavelength) {
+    error = "the wavelength " + ShortestText(named.wavelength) + " is not that of " +
+            named.radiation + ", " + ShortestText(reference.wavelength);
     return false;
   }
-  if (BuildCalibrationPoints(values, data.points) == 0) {
-    err << "pellum-cli: every reading is negative (not available): nothing to calibrate\n";
-    return false;
-  }
-  return FitPoints(options.modelRule, data, err);
+  return true;
 }
 
 bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& data,
@@ -55,10 +90,14 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
     why = CheckCalibrationRecord(record, maxOffset);
   } else if (read) {
     // Another standard's lines are computed again from the record's cell and wavelength:
-    // an edited cell, wavelength or position no longer meets its points.
-    std::vector<RecordReferenceLine> lines;
-    if (RecomputeRecordLines(record.reference, lines, why))
-      why = CheckCalibrationRecord(record, maxOffset, lines);
+    // an edited cell, wavelength or position no longer meets its points. They label the
+    // calibration chart as a fit's do.
+    Reference reference;
+    if (ReferenceOfRecord(record.reference, reference, why)) {
+      record.reference = CalibrationReferenceOf(reference);
+      why = CheckCalibrationRecord(record, maxOffset, CalibrationLinesOf(reference));
+      data.marks = ReferenceMarksOf(reference);
+    }
   }
   if (!read || !why.empty()) {
     err << "pellum-cli: cannot use the calibration " << path << ": " << why << '\n';
@@ -68,46 +107,56 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
   data.rule = record.rule;
   data.coefficients = record.coefficients;
   data.points = record.points;
-  data.hklTexts = record.hkls;
+  data.hkls = record.hkls;
   data.reference = record.reference;
   data.recordPath = path;
+  data.verdict = CalibrationVerdict::Calibrated;
   // The kept readings say, as a fit's do, whether they support the quadratic term.
   data.quadraticTerm = TestQuadraticTerm(data.points, FitCalibration(data.points).result);
-  return RefuseNonCalibration(data.coefficients, err);
+  if (!IsCalibration(data.coefficients)) {
+    ConsoleMessages(err, err).ShowMessage(texts::kNoCalibration, texts::kWarningCaption,
+                                          MessageKind::Warning);
+    return false;
+  }
+  data.quality = AssessFit(data.points, data.hkls, data.coefficients, data.straightLine);
+  return true;
 }
 
 }  // namespace
 
-bool FitPoints(ModelRule rule, RunCalibrationData& data, std::ostream& err) {
-  const CalibrationFit fit = FitCalibration(data.points);
-  data.fitted = true;
-  data.result = fit.result;
-  data.rule = rule;
-  data.quadraticTerm = TestQuadraticTerm(data.points, fit.result);
-  data.straightLine = RuleChoosesStraightLine(data.rule, fit.result, data.quadraticTerm);
-  data.coefficients = ModelCoefficients(fit.result, data.straightLine);
-  return RefuseNonCalibration(data.coefficients, err);
+bool HasReferenceOptions(const CliOptions& o) {
+  return o.standard || o.lattice || o.radiation || o.wavelength;
 }
 
-bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std::ostream& err) {
-  const bool obtained = options.calibrationPath
-                            ? ReadRecord(*options.calibrationPath, options.maxOffset, data, err)
-                            : FitReadings(options, data, err);
-  if (obtained)
-    AssessCalibration(data);
-  return obtained;
+bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
+                                std::string& error) {
+  Reference chosen;
+  if (!ChooseReference(ReferenceRequestOf(options), chosen, error))
+    return false;
+  if (chosen.IsBuiltInTable()) {
+    if (SplitTwoThetaList(options.twoThetaList.value_or("")).size() > chosen.lines.size()) {
+      error = "--two-theta takes at most six readings";
+      return false;
+    }
+    return true;
+  }
+  reference = std::move(chosen);
+  return true;
 }
 
-void AssessCalibration(RunCalibrationData& data) {
-  data.quality = AssessFit(data.points, data.coefficients, data.straightLine);
-  for (std::size_t i = 0; i < data.hklTexts.size() && i < data.quality.rows.size(); ++i)
-    data.quality.rows[i].hkl = data.hklTexts[i];
-}
-
-CalibrationRecord RecordOf(const RunCalibrationData& data) {
-  return {data.straightLine,       data.coefficients, data.quality.uncertaintiesDefined,
-          data.quality.covariance, data.points,       data.rule,
-          data.reference,          data.hklTexts};
+bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
+                       RunCalibrationData& data, std::ostream& err) {
+  if (options.calibrationPath && !reference)
+    return ReadRecord(*options.calibrationPath, options.maxOffset, data, err);
+  if (reference)
+    return FitReadings(options, *reference, data, err);
+  Reference table;
+  std::string error;
+  if (!ChooseReference(ReferenceRequest{}, table, error)) {
+    err << "pellum-cli: " << error << '\n';
+    return false;
+  }
+  return FitReadings(options, table, data, err);
 }
 
 void PrintCalibration(const RunCalibrationData& data, std::ostream& out) {
@@ -121,13 +170,9 @@ void PrintCalibration(const RunCalibrationData& data, std::ostream& out) {
       << "delta " << ShortestText(c.delta) << '\n';
   const FitQuality& q = data.quality;
   for (const ResidualRow& r : q.rows) {
-    std::string hkl(r.hkl);
-    // "3 1 1" -> "311"; "1 0 10" stays, as it would read otherwise as 1 0 1 0.
-    const bool oneDigitEach = hkl.size() == 5 && hkl[1] == ' ' && hkl[3] == ' ';
-    if (oneDigitEach)
-      std::erase(hkl, ' ');
-    out << "residual " << hkl << ' ' << ShortestText(r.reading) << ' ' << ShortestText(r.actual)
-        << ' ' << ShortestText(r.calibrated) << ' ' << ShortestText(r.residual) << '\n';
+    out << "residual " << HklLabel(r.hkl) << ' ' << ShortestText(r.reading) << ' '
+        << ShortestText(r.actual) << ' ' << ShortestText(r.calibrated) << ' '
+        << ShortestText(r.residual) << '\n';
   }
   out << "rms " << ShortestText(q.rms) << '\n' << "max " << ShortestText(q.maxAbsResidual) << '\n';
   if (q.uncertaintiesDefined) {

@@ -1,54 +1,45 @@
 #pragma once
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "calib/calibration_coefficients.h"
-#include "calib/calibration_point.h"
+#include "app/calibration_operation.h"
 #include "calib/calibration_record.h"
-#include "calib/fit.h"
-#include "calib/fit_model.h"
-#include "calib/fit_quality.h"
 #include "front/cli/cli_options.h"
+#include "refs/reference_choice.h"
 
 namespace pellum::cli {
 
-// The calibration one run applies: fitted from the readings, or read from a record.
-struct RunCalibrationData {
-  bool fitted = false;  // from readings: result holds the fit's seventeen values
-  FitResult result;
-  bool straightLine = false;
-  ModelRule rule = ModelRule::ChiSquare;  // the rule that chose straightLine
-  QuadraticTermTest quadraticTerm;        // whether a3 is significant, whatever the model
-  CalibrationCoefficients coefficients;
-  std::vector<CalibrationPoint> points;
-  FitQuality quality;
+// pellum-cli's calibration: the reference its options ask for, the readings of --two-theta
+// given to the one calibration both programs make, or a record read and checked, and the
+// calibration printed.
+
+// The calibration one run applies: the outcome of the one calibration both programs make,
+// or the same read from a record (then with no fit's report values).
+struct RunCalibrationData : CalibrationOutcome {
+  bool fitted = false;     // from readings: result holds the fit's seventeen values
   std::string recordPath;  // the record of --calibration, empty after a fit
-  // Each point's hkl ("1 0 10") with a reference other than the built-in table, whose
-  // residual rows name them; empty with the built-in table.
-  std::vector<std::string> hklTexts;
-  CalibrationReference reference;  // the standard, cell and wavelength; empty: built-in table
 };
 
-// Fits the readings of --two-theta, or reads the record of --calibration. Refuses, with
-// the reason on err and false returned, readings that validation refuses, none at all, one
-// further than --max-offset from its reflection, a fit that is not a calibration (not all
-// coefficients finite) and a record that cannot be read, is not one, or does not pass
-// CheckCalibrationRecord. Writes nothing.
-bool ObtainCalibration(const CliOptions& options, RunCalibrationData& data, std::ostream& err);
+// True when any of --standard, --lattice, --radiation and --wavelength was given.
+bool HasReferenceOptions(const CliOptions& options);
 
-// Fits data.points (readings of any reference) and keeps the model rule chooses. False,
-// with "The readings do not determine a calibration." on err, when its coefficients are not
-// all finite.
-bool FitPoints(ModelRule rule, RunCalibrationData& data, std::ostream& err);
+// The reference the reference options ask for with --two-theta, left unset when it is the
+// built-in table (the default road then, at most six readings). False with error said for a
+// reference that cannot be had or options that do not go with it.
+bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
+                                std::string& error);
 
-// The quality of data's calibration from its points, each residual row named by
-// data.hklTexts when it has them.
-void AssessCalibration(RunCalibrationData& data);
-
-// The run's calibration as a record, for --calibration-out.
-CalibrationRecord RecordOf(const RunCalibrationData& data);
+// Fits the readings of --two-theta against reference's lines (the built-in table's when
+// unset), one reading per line in its order, or reads the record of --calibration. Refuses,
+// with the reason on err and false returned, more readings than lines, readings the
+// calibration refuses, none at all, one further than --max-offset from its line (a batch
+// job cannot be asked), a fit that is not a calibration, and a record that cannot be read,
+// is not one, or does not pass CheckCalibrationRecord. Writes nothing.
+bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
+                       RunCalibrationData& data, std::ostream& err);
 
 // "model" (and "rule" when not the report's), a1, a2, a3, delta, then the quality lines:
 // residual per reflection, rms, max, su_a1..su_a3 when defined, "a3_significant yes|no T"

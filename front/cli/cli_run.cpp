@@ -13,7 +13,6 @@
 #include "front/cli/find_lines.h"
 #include "front/cli/find_silicon.h"
 #include "front/cli/list_lines.h"
-#include "front/cli/reference_calibration.h"
 #include "front/cli/run_plan.h"
 #include "refs/reference_readings.h"
 #include "ui/user_texts.h"
@@ -68,17 +67,6 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
   return allConverted;
 }
 
-// The lines of a reference other than the built-in table, for the chart's labels; none for
-// the table, whose six labels the chart knows.
-std::vector<ReferenceMark> ReferenceMarksOf(const std::optional<Reference>& reference) {
-  std::vector<ReferenceMark> marks;
-  if (reference) {
-    for (const ReferenceLine& line : reference->lines)
-      marks.push_back({line.twoTheta, line.intensity});
-  }
-  return marks;
-}
-
 // Draws one chart file; a failure is said with its path.
 bool DrawChartFile(const ChartRequest& request, MessageSink& messages, std::ostream& err) {
   std::string error;
@@ -124,22 +112,8 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
     readings.twoThetaList = list;
   }
   RunCalibrationData data;
-  if (reference) {
-    if (!ObtainReferenceCalibration(readings, *reference, data, err))
-      return kExitRefused;
-    AssessCalibration(data);
-  } else if (!ObtainCalibration(readings, data, err)) {
+  if (!ObtainCalibration(readings, reference, data, err))
     return kExitRefused;
-  }
-  // A record of another reference draws its charts with that reference's lines.
-  if (!reference && !data.reference.IsBuiltInTable()) {
-    std::string error;
-    reference.emplace();
-    if (!ReferenceOfRecord(data.reference, *reference, error)) {
-      err << "pellum-cli: " << error << '\n';
-      return kExitRefused;
-    }
-  }
 
   ConsoleMessages messages(out, err);
   bool allWritten = true;
@@ -160,7 +134,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   const CalibrationCoefficients& coefficients = data.coefficients;
   std::ostream nowhere(nullptr);
   std::ostream& trace = options.trace ? out : nowhere;
-  const std::vector<ReferenceMark> marks = ReferenceMarksOf(reference);
+  const std::vector<ReferenceMark>& marks = data.marks;
   const std::vector<std::string> title = ReferenceTitleLines(data.reference);
   if (options.chartPath) {
     ChartRequest request{*options.chartPath, options.chartWidth, options.chartHeight,
@@ -188,7 +162,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
     request.correction = true;
     request.quality = &data.quality;
     request.rowsOutsideRange = rowsOutside;
-    request.hklTexts = data.hklTexts;
+    request.hklTexts = data.hkls;
     request.referenceTitle = title;
     if (!DrawChartFile(request, messages, err))
       allWritten = false;

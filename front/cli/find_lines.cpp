@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
+#include "front/cli/cli_calibration.h"
 #include "front/cli/cli_run.h"
 #include "front/cli/console_messages.h"
 #include "front/cli/list_lines.h"
-#include "front/cli/reference_calibration.h"
 #include "peaks/line_readings.h"
 #include "refs/radiation.h"
 #include "ui/user_texts.h"

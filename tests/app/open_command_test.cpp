@@ -393,7 +393,7 @@ TEST_F(OpenCommandTest, ARefusedSetKeepsTheLastCalibration) {
   HandleCommand(state_, platform_, IDM_OPEN, std::cout);
   EXPECT_EQ(state_.coefficients.a1, fitted.a1);
   EXPECT_TRUE(state_.calibrated);
-  EXPECT_EQ(state_.fittedPoints.size(), 6u);
+  EXPECT_EQ(state_.calibration.points.size(), 6u);
   std::ifstream after(state_.reportPath);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
 }
@@ -462,17 +462,18 @@ TEST_F(OpenCommandTest, TheModelSettingIsKeptAndAppliesToTheNextFit) {
   platform_.readings = {kSix, kSix};
   platform_.files = {{false, ""}, {false, ""}};
   HandleCommand(state_, platform_, IDM_OPEN, std::cout);
-  EXPECT_FALSE(state_.quality.straightLine) << "the report's rule keeps the quadratic";
+  EXPECT_FALSE(state_.calibration.quality.straightLine) << "the report's rule keeps the quadratic";
   HandleCommand(state_, platform_, MenuCommand::ModelSignificant, std::cout);
   EXPECT_EQ(state_.modelRule, ModelRule::Significant);
-  EXPECT_FALSE(state_.quality.straightLine) << "the calibration shown stays as it was";
-  EXPECT_EQ(state_.calibrationRule, ModelRule::ChiSquare);
+  EXPECT_FALSE(state_.calibration.quality.straightLine) << "the calibration shown stays as it was";
+  EXPECT_EQ(state_.calibration.rule, ModelRule::ChiSquare);
   HandleCommand(state_, platform_, IDM_OPEN, std::cout);
-  EXPECT_TRUE(state_.quality.straightLine) << "a3 is not significant: the straight line";
+  EXPECT_TRUE(state_.calibration.quality.straightLine)
+      << "a3 is not significant: the straight line";
   EXPECT_EQ(state_.coefficients.a3, 0.0);
-  EXPECT_EQ(state_.calibrationRule, ModelRule::Significant);
-  EXPECT_TRUE(state_.quadraticTerm.defined);
-  EXPECT_FALSE(state_.quadraticTerm.significant);
+  EXPECT_EQ(state_.calibration.rule, ModelRule::Significant);
+  EXPECT_TRUE(state_.calibration.quadraticTerm.defined);
+  EXPECT_FALSE(state_.calibration.quadraticTerm.significant);
 
   AppState next;
   next.modelSettingPath = state_.modelSettingPath;

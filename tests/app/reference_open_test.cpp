@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calibration_operation.h"
 #include "app/calibration_record_commands.h"
 #include "app/window_commands.h"
 #include "front/cli/cli_options.h"
@@ -132,9 +133,9 @@ TEST_F(ReferenceOpenTest, CalibratesAsPellumCliDoes) {
     EXPECT_EQ(panel.substr(0, c.panelFirstLines.size() + 1), c.panelFirstLines + '\n');
     EXPECT_EQ(CalibrationSummary(state_).substr(0, c.panelFirstLines.size() + 1),
               c.panelFirstLines + '\n');
-    ASSERT_EQ(state_.quality.rows.size(), c.points);
-    EXPECT_EQ(state_.quality.rows[0].hkl, state_.hklTexts[0]);
-    EXPECT_EQ(state_.referenceMarks.size(), c.readings.size()) << "every line labels the chart";
+    ASSERT_EQ(state_.calibration.quality.rows.size(), c.points);
+    EXPECT_EQ(state_.calibration.quality.rows[0].hkl, state_.calibration.hkls[0]);
+    EXPECT_EQ(state_.calibration.marks.size(), c.readings.size()) << "every line labels the chart";
     HandleResize(state_, 800, 600);
     std::ostringstream trace;
     TextCanvas chart, correction;
@@ -216,6 +217,115 @@ TEST_F(ReferenceOpenTest, RefusesReadingsAsPellumCliDoes) {
     EXPECT_EQ(platform_.log, expected);
     EXPECT_FALSE(state_.calibrated);
     EXPECT_FALSE(fs::exists(window_ + "/fitdata.txt"));
+  }
+}
+
+// The one calibration both programs call, for the built-in table and another reference:
+// each verdict, and what a calibration carries.
+TEST(Calibrate, GivesOneVerdictForAnyReference) {
+  struct Case {
+    const char* name;
+    ReferenceRequest reference;
+    std::vector<std::string> readings;
+    bool useFarReadings;
+    CalibrationVerdict verdict;
+    std::string why;  // the start of it
+    std::vector<std::string> hkls;
+  };
+  const ReferenceRequest table;
+  const ReferenceRequest cr{"si-640e", std::nullopt, "cr", std::nullopt};
+  const std::vector<Case> cases = {
+      {"TableSix",
+       table,
+       {"28.45", "47.31", "56.13", "69.14", "76.39", "88.04"},
+       false,
+       CalibrationVerdict::Calibrated,
+       "",
+       {"1 1 1", "2 2 0", "3 1 1", "4 0 0", "3 3 1", "4 2 2"}},
+      {"TableTwo",
+       table,
+       {"-1", "47.31", "-1", "69.14", "-1", "-1"},
+       false,
+       CalibrationVerdict::Calibrated,
+       "",
+       {"2 2 0", "4 0 0"}},
+      {"TableTooLarge",
+       table,
+       {"150", "47.31"},
+       false,
+       CalibrationVerdict::Refused,
+       "2 theta value must be below 100.",
+       {}},
+      {"TableFar",
+       table,
+       {"28.45", "47.31", "65.021"},
+       false,
+       CalibrationVerdict::FarReadings,
+       "Readings more than 1 degree from the actual 2 theta of their reflection:\n3 1 1:",
+       {}},
+      {"TableFarUsed",
+       table,
+       {"28.45", "47.31", "65.021"},
+       true,
+       CalibrationVerdict::Calibrated,
+       "",
+       {"1 1 1", "2 2 0", "3 1 1"}},
+      {"TableNone", table, {"-1", "-1"}, false, CalibrationVerdict::NothingRead, "", {}},
+      {"TableNoCalibration",
+       table,
+       {"0", "1e-320"},
+       true,
+       CalibrationVerdict::Refused,
+       "The readings do not determine a calibration.",
+       {}},
+      {"OtherThree",
+       cr,
+       {"42.861", "73.215", "88.702"},
+       false,
+       CalibrationVerdict::Calibrated,
+       "",
+       {"1 1 1", "2 2 0", "3 1 1"}},
+      {"OtherNotANumber",
+       cr,
+       {"42.8", "73,2"},
+       false,
+       CalibrationVerdict::Refused,
+       "2 theta value must be a number: reading 2 (2 2 0), \"73,2\", has a decimal comma",
+       {}},
+      {"OtherFar",
+       cr,
+       {"44", "73.2"},
+       false,
+       CalibrationVerdict::FarReadings,
+       "Readings more than 1 degree from the actual 2 theta of their reflection:\n1 1 1: "
+       "reading 44, actual 42.828, difference +1.172",
+       {}},
+      {"OtherOne",
+       cr,
+       {"42.85"},
+       false,
+       CalibrationVerdict::Refused,
+       "At least two reflections with different 2 theta values are needed.",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reference reference;
+    std::string error;
+    ASSERT_TRUE(ChooseReference(c.reference, reference, error)) << error;
+    const CalibrationOutcome outcome = Calibrate(
+        reference, {c.readings, ModelRule::ChiSquare, kDefaultMaxOffset, c.useFarReadings});
+    EXPECT_EQ(outcome.verdict, c.verdict);
+    EXPECT_EQ(outcome.why.substr(0, c.why.size()), c.why);
+    EXPECT_EQ(outcome.hkls, c.hkls);
+    if (c.verdict != CalibrationVerdict::Calibrated)
+      continue;
+    ASSERT_EQ(outcome.quality.rows.size(), c.hkls.size());
+    EXPECT_EQ(outcome.quality.rows.back().hkl, c.hkls.back());
+    EXPECT_EQ(outcome.points.size(), c.hkls.size());
+    // Another reference is named and labels the chart; the built-in table does neither.
+    EXPECT_EQ(outcome.reference.IsBuiltInTable(), reference.IsBuiltInTable());
+    EXPECT_EQ(outcome.marks.size(), reference.IsBuiltInTable() ? 0u : reference.lines.size());
   }
 }
 

@@ -18,10 +18,12 @@
 #include "calib/calibration_record.h"
 #include "calib/calibration_record_check.h"
 #include "calib/calibration_summary.h"
+#include "calib/entry_validation.h"
 #include "calib/fit.h"
 #include "calib/fit_model.h"
 #include "calib/reading_offsets.h"
 #include "calib/reference_table.h"
+#include "tests/support/silicon_hkls.h"
 
 namespace pellum {
 namespace {
@@ -91,7 +93,7 @@ TEST(FitQuality, AgreesWithAnIndependentComputationOnRandomSets) {
     const std::vector<CalibrationPoint> points = RandomReadings(random);
     const CalibrationFit fit = FitCalibration(points);
     const bool line = PrefersStraightLine(fit.result);
-    const FitQuality q = AssessFit(points, fit.coefficients, line);
+    const FitQuality q = AssessFit(points, SiliconHkls(points), fit.coefficients, line);
     const CalibrationCoefficients& c = fit.coefficients;
     const int p = line ? 2 : 3;
     const std::size_t n = points.size();
@@ -103,7 +105,7 @@ TEST(FitQuality, AgreesWithAnIndependentComputationOnRandomSets) {
       const Long residual = Long(points[i].y) - calibrated;
       EXPECT_NEAR(q.rows[i].calibrated, double(calibrated), 1e-9) << trial;
       EXPECT_NEAR(q.rows[i].residual, double(residual), 1e-9) << trial;
-      EXPECT_EQ(q.rows[i].hkl, ReflectionHkl(points[i].y));
+      EXPECT_EQ(q.rows[i].hkl, SiliconHkls(points)[i]);
       chi += residual * residual / (Long(points[i].sigma) * points[i].sigma);
       sumSquares += residual * residual;
       largest = std::max(largest, std::fabs(residual));
@@ -167,7 +169,8 @@ TEST(AccurateHypot, IsCorrectlyRoundedWithoutOverflow) {
 TEST(FitQuality, StraightLineAndExactFitsHaveNoUncertainties) {
   const std::vector<CalibrationPoint> two = {{28.45, 28.442, 1e-4}, {88.04, 88.03, 1e-4}};
   const CalibrationFit fit = FitCalibration(two);
-  const FitQuality q = AssessFit(two, fit.coefficients, PrefersStraightLine(fit.result));
+  const FitQuality q =
+      AssessFit(two, SiliconHkls(two), fit.coefficients, PrefersStraightLine(fit.result));
   EXPECT_TRUE(q.straightLine);
   EXPECT_FALSE(q.uncertaintiesDefined);
   EXPECT_TRUE(std::isnan(CorrectionUncertainty(q, 50.0)));
@@ -191,13 +194,22 @@ TEST(ReadingOffsets, FarReadingsAreNamedWithTheirDifference) {
   };
   for (const Case& c : cases) {
     std::vector<std::size_t> found;
-    for (const FarReading& r : FindFarReadings(c.values, c.maxOffset))
+    for (const FarReading& r : FindFarReadings(BuiltInTableLines(), c.values, c.maxOffset))
       found.push_back(r.slot);
     EXPECT_EQ(found, c.far) << c.values[0] << " " << c.maxOffset;
   }
-  EXPECT_EQ(DescribeFarReadings(FindFarReadings({28.45, 47.31, 55.0, -1, -1, -1}, 0.5), 0.5),
+  const std::vector<CalibrationLine> table = BuiltInTableLines();
+  const ParsedEntries slip = {28.45, 47.31, 55.0, -1, -1, 88.0};
+  EXPECT_EQ(DescribeFarReadings(table, FindFarReadings(table, slip, 0.5), 0.5),
             "Readings more than 0.5 degrees from the actual 2 theta of their reflection:\n"
             "3 1 1: reading 55, actual 56.122, difference -1.122");
+  // Another reference's lines, named by their hkl; readings past its last line are none.
+  const std::vector<CalibrationLine> silicon640e = {
+      {"1 1 1", 42.82832231342157}, {"2 2 0", 71.2}, {"3 1 1", 86.8}};
+  const std::vector<double> values = {44.0, 71.2, -1.0, 99.0};
+  EXPECT_EQ(DescribeFarReadings(silicon640e, FindFarReadings(silicon640e, values, 1.0), 1.0),
+            "Readings more than 1 degree from the actual 2 theta of their reflection:\n"
+            "1 1 1: reading 44, actual 42.828, difference +1.172");
 }
 
 TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
@@ -205,9 +217,17 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
                                              {56.13, 56.122, 1e-4}, {69.14, 69.13, 1e-4},
                                              {76.39, 76.376, 1e-4}, {88.04, 88.03, 1e-4}};
   const CalibrationFit fit = FitCalibration(six);
-  const FitQuality q = AssessFit(six, fit.coefficients, false);
+  const FitQuality q = AssessFit(six, SiliconHkls(six), fit.coefficients, false);
   std::ostringstream written;
-  WriteCalibrationRecord({false, fit.coefficients, true, q.covariance, six}, written);
+  WriteCalibrationRecord({false,
+                          fit.coefficients,
+                          true,
+                          q.covariance,
+                          six,
+                          ModelRule::ChiSquare,
+                          {},
+                          SiliconHkls(six)},
+                         written);
   CalibrationRecord back;
   std::string error;
   std::istringstream in(written.str());
@@ -234,8 +254,9 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
 
   // A rule other than the report's is named, and read back.
   std::ostringstream chosen;
-  WriteCalibrationRecord({true, {1.0, 0.01, 0.999, 0.0}, false, {}, six, ModelRule::Significant},
-                         chosen);
+  WriteCalibrationRecord(
+      {true, {1.0, 0.01, 0.999, 0.0}, false, {}, six, ModelRule::Significant, {}, SiliconHkls(six)},
+      chosen);
   EXPECT_NE(chosen.str().find("model straight-line\nrule significant\na1 "), std::string::npos);
   std::istringstream chosenIn(chosen.str());
   ASSERT_TRUE(ReadCalibrationRecord(chosenIn, back, error)) << error;
@@ -417,7 +438,7 @@ TEST(CalibrationRecord, NamesAnotherReferenceAndItsLines) {
   EXPECT_EQ(back.points[2].y, 76.87);
 
   // Checked against the lines computed for it: each point on its line exactly, in order.
-  const std::vector<RecordReferenceLine> lines = {
+  const std::vector<CalibrationLine> lines = {
       {"0 1 2", 25.573}, {"1 0 4", 35.15}, {"0 2 4", 52.551}, {"1 0 10", 76.87}};
   EXPECT_EQ(CheckCalibrationRecord(back, 1.0, lines), "");
   EXPECT_NE(CheckCalibrationRecord(back, 1.0), "") << "not against the built-in table";
@@ -479,7 +500,8 @@ TEST(CalibrationSummary, NamesTheModelAndMarksTheLargestResidual) {
   };
   for (const auto& c : cases) {
     const CalibrationFit fit = FitCalibration(c.points);
-    const FitQuality q = AssessFit(c.points, fit.coefficients, PrefersStraightLine(fit.result));
+    const FitQuality q = AssessFit(c.points, SiliconHkls(c.points), fit.coefficients,
+                                   PrefersStraightLine(fit.result));
     const std::string text = DescribeCalibration(fit.coefficients, q);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               q.straightLine ? "Model: straight line" : "Model: quadratic");
@@ -509,7 +531,7 @@ TEST(CalibrationSummary, TheHklColumnHoldsItsWidestEntry) {
   const std::vector<CalibrationPoint> points = {
       {25.6, 25.576, 1e-4}, {76.9, 76.87, 1e-4}, {88.04, 88.03, 1e-4}};
   const CalibrationFit fit = FitCalibration(points);
-  FitQuality q = AssessFit(points, fit.coefficients, true);
+  FitQuality q = AssessFit(points, SiliconHkls(points), fit.coefficients, true);
   struct Case {
     std::vector<std::string> hkls;
     std::string header, firstRow;

@@ -13,6 +13,7 @@
 #include "calib/fit.h"
 #include "calib/fit_quality.h"
 #include "tests/chart/recording_canvas.h"
+#include "tests/support/silicon_hkls.h"
 
 namespace pellum {
 namespace {
@@ -32,7 +33,8 @@ void Paint(Painted& p, const std::vector<CalibrationPoint>& points, int width, i
            std::uint64_t outside = 0, std::span<const std::string> hklTexts = {},
            std::span<const std::string> title = {}) {
   const CalibrationFit fit = FitCalibration(points);
-  p.quality = AssessFit(points, fit.coefficients, PrefersStraightLine(fit.result));
+  p.quality =
+      AssessFit(points, SiliconHkls(points), fit.coefficients, PrefersStraightLine(fit.result));
   p.canvas.charWidth = 7;
   p.canvas.lineHeight = 14;
   PaintCorrectionChart(p.canvas, width, height,
@@ -118,7 +120,7 @@ TEST(CorrectionChart, DrawsEachReadingWithItsHklResidualCurveBandAndRange) {
     EXPECT_EQ(std::vector<std::string>(model - c.title.size(), model), c.title) << c.name;
     EXPECT_EQ(p.canvas.Named("Ellipse").size(), c.points.size()) << c.name;
     for (const CalibrationPoint& point : c.points) {
-      std::string hkl(ReflectionHkl(point.y));
+      std::string hkl = SiliconHkls(std::span(&point, 1))[0];
       std::erase(hkl, ' ');
       if (c.hklTexts.empty()) {
         EXPECT_TRUE(Has(texts, hkl)) << c.name << " " << hkl;

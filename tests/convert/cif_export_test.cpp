@@ -12,6 +12,7 @@
 #include "convert/listing_converter.h"
 #include "convert/profile_converter.h"
 #include "tests/convert/convert_test_support.h"
+#include "tests/support/silicon_hkls.h"
 #include "ui/user_texts.h"
 #include "ui/version.h"
 
@@ -243,8 +244,9 @@ TEST(CifBlocks, InputsTheConvertersRefuseAreRefused) {
 CifCalibration Calibrated(const std::vector<CalibrationPoint>& points) {
   const CalibrationFit fit = FitCalibration(points);
   const bool straight = PrefersStraightLine(fit.result);
-  return {straight, fit.coefficients, AssessFit(points, fit.coefficients, straight),
-          ModelRule::ChiSquare, ""};
+  return {straight, fit.coefficients,
+          AssessFit(points, SiliconHkls(points), fit.coefficients, straight), ModelRule::ChiSquare,
+          ""};
 }
 
 TEST(CifBlocks, TheCalibrationBlockSaysWhatIsNotDefined) {
@@ -277,7 +279,8 @@ std::string DefaultCifBlocks() {
       {28.365, 28.442, kPointSigma}, {47.209, 47.303, kPointSigma}, {56.021, 56.122, kPointSigma},
       {69.018, 69.13, kPointSigma},  {76.258, 76.376, kPointSigma}, {87.904, 88.03, kPointSigma}};
   const CalibrationFit fit = FitCalibration(six);
-  CifCalibration calibration{false, fit.coefficients, AssessFit(six, fit.coefficients, false),
+  CifCalibration calibration{false, fit.coefficients,
+                             AssessFit(six, SiliconHkls(six), fit.coefficients, false),
                              ModelRule::ChiSquare, ""};
   std::ostringstream out;
   WriteCifCalibrationBlock(

@@ -38,7 +38,8 @@ void Calibrate(AppState& state) {
   for (std::size_t i = 0; i < 6; ++i) {
     entries.SetSlot(i, readings[i]);
   }
-  BuildCalibrationPoints(ParseEntries(entries), state.points);
+  BuildCalibrationPoints(BuiltInTableLines(), ParseEntries(entries), state.points,
+                         state.calibration.hkls);
   state.pointCount = static_cast<int>(state.points.size());
   state.coefficients = FitCalibration(state.points).coefficients;
 }
