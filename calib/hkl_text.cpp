@@ -2,8 +2,12 @@
 
 namespace pellum {
 
-std::string HklText(int h, int k, int l) {
-  return std::to_string(h) + ' ' + std::to_string(k) + ' ' + std::to_string(l);
+std::string HklText(int h, int k, int l, std::string_view separator) {
+  return std::to_string(h)
+      .append(separator)
+      .append(std::to_string(k))
+      .append(separator)
+      .append(std::to_string(l));
 }
 
 std::string HklLabel(std::string_view hkl) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
+#include "calib/hkl_text.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -30,10 +31,6 @@ std::string ReadingWithUncertaintyText(const ReflectionSearch& reflection) {
   }
   return ReadingText(reflection) + " \xc2\xb1 " +
          UncertaintyText(reflection);  // plus-minus in UTF-8
-}
-
-std::string LineHklText(const FinderLine& line) {
-  return std::to_string(line.h) + ' ' + std::to_string(line.k) + ' ' + std::to_string(line.l);
 }
 
 std::string TwoThetaListText(const LineSearch& search) {
@@ -71,7 +68,9 @@ std::string RefusalText(const LineSearch& search, const LineSet& set) {
       break;
     case SetRefusal::NotStrongest:
       text = std::string(texts::kStrongestLineOf) + set.material + ", " +
-             LineHklText(set.lines[check.strongest]) + std::string(texts::kNotFoundSuffix);
+             HklText(set.lines[check.strongest].h, set.lines[check.strongest].k,
+                     set.lines[check.strongest].l) +
+             std::string(texts::kNotFoundSuffix);
       break;
     case SetRefusal::StrongLinesMissing:
       text = std::string(texts::kStrongLinesFoundOf) + set.material + ": " +

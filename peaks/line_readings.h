@@ -26,9 +26,6 @@ std::string UncertaintyText(const ReflectionSearch& reflection);
 //   "28.3650 ± 0.0004"
 std::string ReadingWithUncertaintyText(const ReflectionSearch& reflection);
 
-// "1 1 1", or "1 0 10": a line's hkl as the residual lines show it.
-std::string LineHklText(const FinderLine& line);
-
 // One reading per line as pellum-cli's --two-theta takes them, "-1" for one not found.
 //   "21.5567,30.5821,-1,43.6112"
 std::string TwoThetaListText(const LineSearch& search);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calib/hkl_text.h"
 #include "peaks/film_offset.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_sums.h"
@@ -232,7 +233,7 @@ SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& se
         CoversPlace(points, at) &&
         StrongLineAt(points, at, m.tolerance, m.width, m.step, strongestArea, o)) {
       check.refusal = SetRefusal::LookAlikeLines;
-      check.extraHkl = LineHklText(extra);
+      check.extraHkl = HklText(extra.h, extra.k, extra.l);
       check.extraPosition = at;
       return check;
     }

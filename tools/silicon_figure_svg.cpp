@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
+#include "calib/hkl_text.h"
 #include "peaks/line_readings.h"
 
 namespace pellum {
@@ -135,7 +136,8 @@ std::string SiliconFigureSvg(std::span<const ProfilePoint> points, const LineSea
   for (std::size_t k = 0; k < search.lines.size() && k < set.lines.size(); ++k) {
     const double left = kLeft + static_cast<double>(k % 3) * (kPanelWidth + kGap);
     const double top = kTop + static_cast<double>(k / 3) * (kPanelHeight + 52.0);
-    DrawPanel(svg, points, search.lines[k], LineHklText(set.lines[k]), left, top);
+    DrawPanel(svg, points, search.lines[k], HklText(set.lines[k].h, set.lines[k].k, set.lines[k].l),
+              left, top);
   }
   Text(svg, width / 2, height - 12,
        std::string("shaded: search window about the common offset's prediction;  dotted: true "

@@ -16,7 +16,7 @@ namespace {
 
 // The readings of --two-theta, one text per line of reference and no more than it has
 // lines. Each is whole: the run's plan refuses one longer than a dialog's field holds, and
-// the built-in table's six were counted with the options.
+// the built-in table's six were counted when it was chosen.
 bool ReadingsOf(const CliOptions& options, const Reference& reference,
                 std::vector<std::string>& readings, std::ostream& err) {
   readings = SplitTwoThetaList(options.twoThetaList.value_or(""));
@@ -124,39 +124,25 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
 
 }  // namespace
 
-bool HasReferenceOptions(const CliOptions& o) {
-  return o.standard || o.lattice || o.radiation || o.wavelength;
-}
-
-bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
+bool ChooseReferenceForReadings(const CliOptions& options, Reference& reference,
                                 std::string& error) {
-  Reference chosen;
-  if (!ChooseReference(ReferenceRequestOf(options), chosen, error))
+  if (!ChooseReference(ReferenceRequestOf(options), reference, error))
     return false;
-  if (chosen.IsBuiltInTable()) {
-    if (SplitTwoThetaList(options.twoThetaList.value_or("")).size() > chosen.lines.size()) {
-      error = "--two-theta takes at most six readings";
-      return false;
-    }
-    return true;
+  // The six readings of the built-in table are refused as a usage error, before any file is
+  // looked at, in the words of the options' own check.
+  if (reference.IsBuiltInTable() &&
+      SplitTwoThetaList(options.twoThetaList.value_or("")).size() > reference.lines.size()) {
+    error = "--two-theta takes at most six readings";
+    return false;
   }
-  reference = std::move(chosen);
   return true;
 }
 
-bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
+bool ObtainCalibration(const CliOptions& options, const Reference& reference,
                        RunCalibrationData& data, std::ostream& err) {
-  if (options.calibrationPath && !reference)
+  if (options.calibrationPath)
     return ReadRecord(*options.calibrationPath, options.maxOffset, data, err);
-  if (reference)
-    return FitReadings(options, *reference, data, err);
-  Reference table;
-  std::string error;
-  if (!ChooseReference(ReferenceRequest{}, table, error)) {
-    err << "pellum-cli: " << error << '\n';
-    return false;
-  }
-  return FitReadings(options, table, data, err);
+  return FitReadings(options, reference, data, err);
 }
 
 void PrintCalibration(const RunCalibrationData& data, std::ostream& out) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,22 +22,19 @@ struct RunCalibrationData : CalibrationOutcome {
   std::string recordPath;  // the record of --calibration, empty after a fit
 };
 
-// True when any of --standard, --lattice, --radiation and --wavelength was given.
-bool HasReferenceOptions(const CliOptions& options);
-
-// The reference the reference options ask for with --two-theta, left unset when it is the
-// built-in table (the default road then, at most six readings). False with error said for a
-// reference that cannot be had or options that do not go with it.
-bool ChooseReferenceForReadings(const CliOptions& options, std::optional<Reference>& reference,
+// The reference the reference options ask for with --two-theta, the built-in table when none
+// is given (then at most six readings). False with error said for a reference that cannot be
+// had or options that do not go with it.
+bool ChooseReferenceForReadings(const CliOptions& options, Reference& reference,
                                 std::string& error);
 
-// Fits the readings of --two-theta against reference's lines (the built-in table's when
-// unset), one reading per line in its order, or reads the record of --calibration. Refuses,
+// Fits the readings of --two-theta against reference's lines, one reading per line in its
+// order, or reads the record of --calibration (which takes no reference option). Refuses,
 // with the reason on err and false returned, more readings than lines, readings the
 // calibration refuses, none at all, one further than --max-offset from its line (a batch
 // job cannot be asked), a fit that is not a calibration, and a record that cannot be read,
 // is not one, or does not pass CheckCalibrationRecord. Writes nothing.
-bool ObtainCalibration(const CliOptions& options, const std::optional<Reference>& reference,
+bool ObtainCalibration(const CliOptions& options, const Reference& reference,
                        RunCalibrationData& data, std::ostream& err);
 
 // "model" (and "rule" when not the report's), a1, a2, a3, delta, then the quality lines:

@@ -1,6 +1,5 @@
 #include "front/cli/cli_run.h"
 
-#include <optional>
 #include <vector>
 
 #include "calib/calibration_record.h"
@@ -11,7 +10,6 @@
 #include "front/cli/cli_calibration.h"
 #include "front/cli/console_messages.h"
 #include "front/cli/find_lines.h"
-#include "front/cli/find_silicon.h"
 #include "front/cli/list_lines.h"
 #include "front/cli/run_plan.h"
 #include "refs/reference_readings.h"
@@ -81,19 +79,15 @@ bool DrawChartFile(const ChartRequest& request, MessageSink& messages, std::ostr
 }  // namespace
 
 int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.findSiliconProfile)
-    return RunFindSilicon(options, out, err);
-  if (options.findLinesProfile)
+  if (options.findSiliconProfile || options.findLinesProfile)
     return RunFindLines(options, out, err);
   if (options.listLines)
     return RunListLines(options, out, err);
-  std::optional<Reference> reference;
-  if (HasReferenceOptions(options)) {
-    std::string error;
-    if (!ChooseReferenceForReadings(options, reference, error)) {
-      err << "pellum-cli: " << error << '\n';
-      return kExitRefused;
-    }
+  Reference reference;
+  std::string error;
+  if (!ChooseReferenceForReadings(options, reference, error)) {
+    err << "pellum-cli: " << error << '\n';
+    return kExitRefused;
   }
   // Everything the command would write is checked against everything it reads first.
   const RunPlan plan = PlanRun(options);
@@ -105,9 +99,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   CliOptions readings = options;
   if (options.twoThetaFromProfile) {
     std::string list;
-    const bool found = reference ? ReadingsFromProfileOf(options, *reference, out, err, list)
-                                 : ReadingsFromProfile(options, out, err, list);
-    if (!found)
+    if (!ReadingsFromProfile(options, reference, out, err, list))
       return kExitRefused;
     readings.twoThetaList = list;
   }

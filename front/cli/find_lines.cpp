@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calib/fixed_notation.h"
+#include "calib/hkl_text.h"
 #include "front/cli/cli_calibration.h"
 #include "front/cli/cli_run.h"
 #include "front/cli/console_messages.h"
@@ -69,8 +70,9 @@ bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ost
   return true;
 }
 
-}  // namespace
-
+// Finds reference's lines in the profile and prints the search in form; stores the readings
+// in list. False, said on err with the path, when the profile cannot be read, holds fewer
+// than two of the lines, or their set is refused.
 bool SearchProfile(const std::string& profile, const CliOptions& options,
                    const Reference& reference, HklForm form, std::ostream& out, std::ostream& err,
                    std::string& list) {
@@ -101,13 +103,14 @@ bool SearchProfile(const std::string& profile, const CliOptions& options,
   return true;
 }
 
+}  // namespace
+
 void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out,
                      HklForm form) {
   for (std::size_t k = 0; k < search.lines.size(); ++k) {
-    std::string hkl = LineHklText(set.lines[k]);
-    if (form == HklForm::OneField)
-      std::erase(hkl, ' ');
-    std::string line = "peak " + hkl + ' ';
+    const FinderLine& l = set.lines[k];
+    const std::string hkl = HklText(l.h, l.k, l.l);
+    std::string line = "peak " + (form == HklForm::OneField ? HklLabel(hkl) : hkl) + ' ';
     AppendPeak(line, search.lines[k]);
     out << line << '\n';
   }
@@ -117,6 +120,9 @@ void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream&
 }
 
 int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err) {
+  // --find-silicon takes no reference option: its reference is the built-in table.
+  const bool oneField = options.findSiliconProfile.has_value();
+  const std::string& profile = oneField ? *options.findSiliconProfile : *options.findLinesProfile;
   Reference reference;
   std::string error;
   if (!ChooseReference(ReferenceRequestOf(options), reference, error)) {
@@ -124,16 +130,17 @@ int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err
     return kExitRefused;
   }
   std::string list;
-  return SearchProfile(*options.findLinesProfile, options, reference, HklForm::Spaced, out, err,
-                       list)
+  return SearchProfile(profile, options, reference, oneField ? HklForm::OneField : HklForm::Spaced,
+                       out, err, list)
              ? kExitDone
              : kExitRefused;
 }
 
-bool ReadingsFromProfileOf(const CliOptions& options, const Reference& reference, std::ostream& out,
-                           std::ostream& err, std::string& list) {
-  return SearchProfile(*options.twoThetaFromProfile, options, reference, HklForm::Spaced, out, err,
-                       list);
+bool ReadingsFromProfile(const CliOptions& options, const Reference& reference, std::ostream& out,
+                         std::ostream& err, std::string& list) {
+  // The built-in table's search is shown as --find-silicon shows it, as it always was.
+  const HklForm form = reference.IsBuiltInTable() ? HklForm::OneField : HklForm::Spaced;
+  return SearchProfile(*options.twoThetaFromProfile, options, reference, form, out, err, list);
 }
 
 }  // namespace pellum::cli

@@ -1,5 +1,8 @@
 #pragma once
 
+// pellum-cli's searches of a profile for a reference's lines: --find-silicon, --find-lines
+// and the readings of --two-theta-from.
+
 #include <iostream>
 #include <string>
 
@@ -22,24 +25,21 @@ enum class HklForm { Spaced, OneField };
 void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out,
                      HklForm form = HklForm::Spaced);
 
-// --find-lines PROFILE [REFERENCE-OPTION...] [--max-scale PERCENT] [--radiation-lines LINES]:
-// prints the search and returns 0 when two lines or more were found and their set may
-// calibrate the film, 2 otherwise, why said on err:
+// --find-lines PROFILE [REFERENCE-OPTION...] [--max-scale PERCENT] [--radiation-lines LINES],
+// and --find-silicon PROFILE, the same search of the built-in table with each hkl one field
+// ("peak 111 28.4423 5012.3 0.0812 212.4 0.0003"): prints the search and returns 0 when two
+// lines or more were found and their set may calibrate the film, 2 otherwise (also when the
+// profile cannot be read), why said on err:
 //   The lines found are not those of LaB6 SRM 660c!: film.txt: only two lines, ...
 int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err);
 
-// Finds reference's lines in the profile and prints the search in form; stores the readings
-// in list, as --two-theta takes them. False (said on err, under "The lines found are not those
-// of silicon!" or "Fewer than two lines found in the profile of silicon!" with the path) when
-// the profile cannot be read, holds fewer than two of the lines, or their set is refused.
-bool SearchProfile(const std::string& profile, const CliOptions& options,
-                   const Reference& reference, HklForm form, std::ostream& out, std::ostream& err,
-                   std::string& list);
-
-// --two-theta-from PROFILE with another reference: prints the search and stores one reading
-// per line of reference in list, as --two-theta takes them. False (said on err) when the
-// profile cannot be read, holds fewer than two of the lines, or their set is refused.
-bool ReadingsFromProfileOf(const CliOptions& options, const Reference& reference, std::ostream& out,
-                           std::ostream& err, std::string& list);
+// --two-theta-from PROFILE: prints the search of reference's lines (the built-in table's
+// shown as --find-silicon shows them) and stores one reading per line in list, as
+// --two-theta takes them. False (said on err, under "The lines found are not those of
+// silicon!" or "Fewer than two lines found in the profile of silicon!" with the path) when
+// the profile cannot be read, holds fewer than two of the lines, or their set is refused:
+// nothing is calibrated then.
+bool ReadingsFromProfile(const CliOptions& options, const Reference& reference, std::ostream& out,
+                         std::ostream& err, std::string& list);
 
 }  // namespace pellum::cli

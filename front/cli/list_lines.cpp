@@ -1,6 +1,7 @@
 #include "front/cli/list_lines.h"
 
 #include "calib/fixed_notation.h"
+#include "calib/hkl_text.h"
 #include "calib/shortest_text.h"
 #include "front/cli/cli_run.h"
 
@@ -18,15 +19,14 @@ ReferenceRequest ReferenceRequestOf(const CliOptions& o) {
 
 void PrintReference(const Reference& reference, std::ostream& out) {
   std::string text = "standard " + reference.standard;
-  if (!reference.IsBuiltInTable()) {
+  if (reference.a > 0.0) {
     text += ' ' + ShortestText(reference.a);
     if (reference.c > 0.0)
       text += ' ' + ShortestText(reference.c);
   }
   text += "\nwavelength " + ShortestText(reference.wavelength) + '\n';
   for (const ReferenceLine& line : reference.lines) {
-    text += "line " + std::to_string(line.h) + ' ' + std::to_string(line.k) + ' ' +
-            std::to_string(line.l) + ' ';
+    text += "line " + HklText(line.h, line.k, line.l) + ' ';
     AppendFixed(text, line.d, 6);
     text += ' ';
     AppendFixed(text, line.twoTheta, 6);

@@ -6,6 +6,7 @@
 
 #include "app/input_file_step.h"
 #include "app/reference_line_set.h"
+#include "calib/hkl_text.h"
 #include "front/desktop/message_box.h"
 #include "front/desktop/open_file_dialog.h"
 #include "peaks/line_finder.h"
@@ -31,17 +32,10 @@ class BoxMessages : public MessageSink {
   QWidget* owner_;
 };
 
-// An hkl as the note names it: its indices joined by no-break spaces, so that the wrapped
-// note never parts "1 2 5" into "1 2" and "5".
-std::string UnbrokenHkl(std::string_view hkl) {
-  std::string text;
-  for (const char c : hkl) {
-    if (c == ' ')
-      text += "\xC2\xA0";  // U+00A0 in UTF-8
-    else
-      text += c;
-  }
-  return text;
+// An hkl as the note names it: its indices joined by no-break spaces (U+00A0 in UTF-8), so
+// that the wrapped note never parts "1 2 5" into "1 2" and "5".
+std::string UnbrokenHkl(const FinderLine& line) {
+  return HklText(line.h, line.k, line.l, "\xC2\xA0");
 }
 
 // Appends item to a list that reads "a, b, c".
@@ -60,7 +54,7 @@ std::string NoteText(const LineSearch& search, const LineSet& set) {
   for (std::size_t k = 0; k < search.lines.size() && k < set.lines.size(); ++k) {
     const ReflectionSearch& r = search.lines[k];
     if (!r.Found()) {
-      AppendListed(missing, UnbrokenHkl(LineHklText(set.lines[k])));
+      AppendListed(missing, UnbrokenHkl(set.lines[k]));
     } else {
       AppendListed(found, ReadingWithUncertaintyText(r));
     }
@@ -82,7 +76,7 @@ std::string OtherNoteText(const LineSearch& search, const LineSet& set) {
     if (search.lines[k].Found())
       continue;
     if (++missingCount <= kMostNamed)
-      AppendListed(missing, UnbrokenHkl(LineHklText(set.lines[k])));
+      AppendListed(missing, UnbrokenHkl(set.lines[k]));
   }
   if (missingCount > kMostNamed)
     missing.append(" and ").append(std::to_string(missingCount - kMostNamed)).append(" more");

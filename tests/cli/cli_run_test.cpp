@@ -535,6 +535,9 @@ TEST_F(RunCalibrationTest, ListLinesPrintsTheReference) {
   EXPECT_EQ(Run({"--list-lines", "--standard", "al2o3-676a", "--lattice", "4.76,13"}), kExitDone);
   EXPECT_EQ(out_.str().rfind("standard al2o3-676a 4.76 13\nwavelength 1.5405929\nline 0 1 2 ", 0),
             0u);
+  // The built-in table asked for by name has no cell of its own to show either.
+  EXPECT_EQ(Run({"--list-lines", "--standard", "si", "--radiation", "cu"}), kExitDone);
+  EXPECT_EQ(out_.str().rfind("standard si\nwavelength 1.5405929\nline 1 1 1 ", 0), 0u);
   EXPECT_EQ(err_.str(), "");
   EXPECT_FALSE(fs::exists(Report()));
 }
@@ -740,7 +743,8 @@ std::string FoundList(const std::string& out) {
 // Without a reference option --find-lines is --find-silicon's search, the hkl spaced.
 TEST_F(RunCalibrationTest, FindLinesWithoutAReferenceIsTheSiliconSearch) {
   ASSERT_EQ(Run({"--find-silicon", kExampleProfile}), kExitDone);
-  std::string silicon = out_.str();
+  const std::string oneField = out_.str();
+  std::string silicon = oneField;
   for (const char* hkl : {"111", "220", "311", "400", "331", "422"}) {
     const std::string spaced = {hkl[0], ' ', hkl[1], ' ', hkl[2]};
     silicon.replace(silicon.find(hkl), 3, spaced);
@@ -752,6 +756,10 @@ TEST_F(RunCalibrationTest, FindLinesWithoutAReferenceIsTheSiliconSearch) {
     EXPECT_EQ(Run(arguments), kExitDone);
     EXPECT_EQ(out_.str(), silicon);
     EXPECT_EQ(err_.str(), "");
+    // --two-theta-from shows the built-in table's search as --find-silicon does, named or not.
+    arguments[0] = "--two-theta-from";
+    EXPECT_EQ(Run(arguments), kExitDone);
+    EXPECT_EQ(out_.str().rfind(oneField + "model quadratic\n", 0), 0u) << out_.str();
   }
 }
 

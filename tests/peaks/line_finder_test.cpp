@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/reference_line_set.h"
+#include "calib/hkl_text.h"
 #include "calib/reference_table.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
@@ -100,7 +101,7 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
       if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0)
         continue;
       const ReflectionSearch& r = search.lines[k];
-      const std::string hkl = LineHklText({line.h, line.k, line.l, 0.0, 0.0});
+      const std::string hkl = HklText(line.h, line.k, line.l);
       ASSERT_TRUE(r.Found()) << name << ": " << hkl;
       EXPECT_NEAR(r.position, p.peaks[k].position, 0.005) << name << ": " << hkl;
     }
@@ -237,7 +238,8 @@ TEST(LineFinder, LookAlikeLines) {
       EXPECT_TRUE(set.lookAlike.empty()) << c.standard;
     }
     for (std::size_t i = 0; i < c.first.size(); ++i)
-      EXPECT_EQ(LineHklText(set.lookAlike[i]), c.first[i]) << c.standard;
+      EXPECT_EQ(HklText(set.lookAlike[i].h, set.lookAlike[i].k, set.lookAlike[i].l), c.first[i])
+          << c.standard;
   }
 }
 
@@ -248,7 +250,7 @@ TEST(LineFinder, BuiltInTableIsALineSet) {
   ASSERT_EQ(set.lines.size(), ReferenceTable.size());
   const double intensities[] = {100.0, 64.5, 37.5, 9.7, 14.3, 19.6};
   for (std::size_t k = 0; k < ReferenceTable.size(); ++k) {
-    EXPECT_EQ(LineHklText(set.lines[k]), ReferenceTable[k].hkl);
+    EXPECT_EQ(HklText(set.lines[k].h, set.lines[k].k, set.lines[k].l), ReferenceTable[k].hkl);
     EXPECT_EQ(set.lines[k].twoTheta, ReferenceTable[k].twoTheta);
     EXPECT_NEAR(set.lines[k].intensity, intensities[k], 0.05) << ReferenceTable[k].hkl;
   }
