@@ -45,30 +45,9 @@ void AppendListed(std::string& list, std::string_view item) {
   list += item;
 }
 
-// "Not found in the profile: 4 0 0, 3 3 1." or that all six were found; then each reading
-// found with its standard uncertainty, "28.3650 ± 0.0004, 47.2097 ± 0.0006, ..."; and,
-// when the profile showed K-alpha2, that the readings are K-alpha1's.
-std::string NoteText(const LineSearch& search, const LineSet& set) {
-  std::string missing;
-  std::string found;
-  for (std::size_t k = 0; k < search.lines.size() && k < set.lines.size(); ++k) {
-    const ReflectionSearch& r = search.lines[k];
-    if (!r.Found()) {
-      AppendListed(missing, UnbrokenHkl(set.lines[k]));
-    } else {
-      AppendListed(found, ReadingWithUncertaintyText(r));
-    }
-  }
-  const std::string first = missing.empty() ? std::string(texts::kAllFoundNote)
-                                            : std::string(texts::kNotFoundNote) + missing + ".";
-  const std::string doublets =
-      search.kAlpha2 ? "\n" + std::string(texts::kDoubletNote) : std::string();
-  return first + "\n" + found + doublets;
-}
-
-// "Found in the profile: 12 of 15 lines. Not found: 2 2 2, 3 2 0, 3 2 1." (at most the
-// first eight not found, then how many more), the su's place, and the doublets.
-std::string OtherNoteText(const LineSearch& search, const LineSet& set) {
+// The lines not found, "2 2 2, 3 2 0, 3 2 1": the first eight, then how many more (never
+// reached with the six of the built-in table).
+std::string NotFoundList(const LineSearch& search, const LineSet& set) {
   constexpr std::size_t kMostNamed = 8;
   std::string missing;
   std::size_t missingCount = 0;
@@ -80,11 +59,34 @@ std::string OtherNoteText(const LineSearch& search, const LineSet& set) {
   }
   if (missingCount > kMostNamed)
     missing.append(" and ").append(std::to_string(missingCount - kMostNamed)).append(" more");
-  std::string note = std::string(texts::kLinesFoundNote) + std::to_string(search.FoundCount()) +
-                     " of " + std::to_string(set.lines.size()) + " lines.";
-  if (!missing.empty())
-    note.append(" ").append(texts::kLinesNotFoundNote).append(missing).append(".");
-  note.append("\n").append(texts::kLinesSuNote);
+  return missing;
+}
+
+// The note under the fields. The six fields of the built-in table have it say the lines not
+// found ("Not found in the profile: 4 0 0, 3 3 1." or that all six were found) and each
+// reading found with its standard uncertainty, "28.3650 ± 0.0004, 47.2097 ± 0.0006, ...";
+// another reference's, how many were found ("Found in the profile: 12 of 15 lines. Not
+// found: 2 2 2, 3 2 0, 3 2 1.") and where the uncertainties are. Then, when the profile
+// showed K-alpha2, that the readings are K-alpha1's.
+std::string NoteText(const LineSearch& search, const LineSet& set, bool sixFields) {
+  const std::string missing = NotFoundList(search, set);
+  std::string note;
+  if (sixFields) {
+    std::string found;
+    for (const ReflectionSearch& r : search.lines) {
+      if (r.Found())
+        AppendListed(found, ReadingWithUncertaintyText(r));
+    }
+    note = missing.empty() ? std::string(texts::kAllFoundNote)
+                           : std::string(texts::kNotFoundNote) + missing + ".";
+    note.append("\n").append(found);
+  } else {
+    note = std::string(texts::kLinesFoundNote) + std::to_string(search.FoundCount()) + " of " +
+           std::to_string(set.lines.size()) + " lines.";
+    if (!missing.empty())
+      note.append(" ").append(texts::kLinesNotFoundNote).append(missing).append(".");
+    note.append("\n").append(texts::kLinesSuNote);
+  }
   if (search.kAlpha2)
     note.append("\n").append(texts::kDoubletNote);
   return note;
@@ -94,7 +96,7 @@ std::string OtherNoteText(const LineSearch& search, const LineSet& set) {
 
 void ProfileReadings::AddTo(QGridLayout& grid, int row, const std::array<QLineEdit*, 6>& fields,
                             QWidget* dialog) {
-  fields_ = fields;
+  fields_.assign(fields.begin(), fields.end());
   dialog_ = dialog;
   button_ = new QPushButton(Text(texts::kFromProfileButton), dialog);
   button_->setObjectName(QStringLiteral("fromProfileButton"));
@@ -156,27 +158,21 @@ void ProfileReadings::Take() {
   if (!AskForProfile(path) || !Find(path, set, search)) {
     return;
   }
-  if (otherReference_) {
-    FillOtherFields(search, set);
-  } else {
-    for (std::size_t k = 0; k < fields_.size() && k < search.lines.size(); ++k) {
-      fields_[k]->setText(QString::fromStdString(ReadingText(search.lines[k])));
-    }
-    note_->setText(QString::fromUtf8(NoteText(search, set)));
-  }
-  path_ = path;
-  taken_ = true;
-}
-
-void ProfileReadings::FillOtherFields(const LineSearch& search, const LineSet& set) {
-  const std::size_t count = std::min(otherFields_.size(), search.lines.size());
+  // The six fields' note holds the uncertainties; another reference's, too many for it,
+  // are each in its field's tip.
+  const bool sixFields = !otherReference_;
+  const std::vector<QLineEdit*>& fields = sixFields ? fields_ : otherFields_;
+  const std::size_t count = std::min(fields.size(), search.lines.size());
   for (std::size_t k = 0; k < count; ++k) {
     const ReflectionSearch& line = search.lines[k];
-    otherFields_[k]->setText(QString::fromStdString(ReadingText(line)));
-    otherFields_[k]->setToolTip(line.Found() ? QString::fromUtf8(ReadingWithUncertaintyText(line))
-                                             : QString());
+    fields[k]->setText(QString::fromStdString(ReadingText(line)));
+    if (!sixFields)
+      fields[k]->setToolTip(line.Found() ? QString::fromUtf8(ReadingWithUncertaintyText(line))
+                                         : QString());
   }
-  note_->setText(QString::fromUtf8(OtherNoteText(search, set)));
+  note_->setText(QString::fromUtf8(NoteText(search, set, sixFields)));
+  path_ = path;
+  taken_ = true;
 }
 
 }  // namespace pellum

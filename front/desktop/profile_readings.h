@@ -60,10 +60,7 @@ class ProfileReadings {
   // The reference's lines (the built-in table's unless another is chosen) looked for in the
   // profile at path; false, said in a box, when they cannot be or their set is refused.
   bool Find(const std::string& path, LineSet& set, LineSearch& search);
-  // Another reference's fields and note from the lines found.
-  void FillOtherFields(const LineSearch& search, const LineSet& set);
-
-  std::array<QLineEdit*, 6> fields_{};
+  std::vector<QLineEdit*> fields_;  // the built-in table's six
   QWidget* dialog_ = nullptr;
   QPushButton* button_ = nullptr;
   QLabel* note_ = nullptr;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -251,6 +253,32 @@ TEST_F(DesktopDialogsTest, EntryDialogTakesTheReadingsFromAProfile) {
   EXPECT_EQ(entries.Slot(3), "69.02");
   EXPECT_TRUE(dialog.ReadingsTaken());
   EXPECT_EQ(dialog.ProfilePath(), profile);
+}
+
+// The same film cut before 4 2 2: the note names the line not found, never parted.
+TEST_F(DesktopDialogsTest, EntryDialogNamesTheReflectionsNotFound) {
+  EntryTexts entries;
+  TempFolder folder;
+  std::ifstream full(PELLUM_SOURCE_DIR "/examples/film-profile.txt");
+  std::string cut;
+  for (std::string line; std::getline(full, line);)
+    if (cut.empty() || std::atof(line.c_str()) < 80.0)
+      cut += line + '\n';
+  folder.Write("cut.txt", cut);
+  EntryDialog cutDialog(entries, nullptr);
+  cutDialog.SetProfilePath(folder.File("cut.txt"));
+  ModalAnswers cutAnswers;
+  cutAnswers.Then(
+      [&](QWidget*) { QTest::mouseClick(cutDialog.FromProfileButton(), Qt::LeftButton); });
+  cutAnswers.Then([&](QWidget* modal) {
+    TypeFileName(*dynamic_cast<QFileDialog*>(modal), QStringLiteral("cut.txt"));
+  });
+  cutAnswers.Then([&](QWidget*) { QTest::mouseClick(cutDialog.OkButton(), Qt::LeftButton); });
+  EXPECT_EQ(cutDialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(LabelTexts(cutDialog).contains(QString::fromUtf8(
+      "Not found in the profile: 4\u00a02\u00a02.\n28.3650 \u00b1 0.0004, 47.2097 \u00b1 0.0150, "
+      "56.0205 \u00b1 0.0010, 69.0206 \u00b1 0.0021, 76.2573 \u00b1 0.0016")));
+  EXPECT_EQ(entries.Slot(5), "-1");
 }
 
 // A profile without silicon, or whose lines are not silicon's, is said in a box; the
