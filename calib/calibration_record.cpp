@@ -176,6 +176,8 @@ class RecordParser {
           (f.size() == 4 && !(numbers[1] > 0.0)))
         return Fail("the standard is not \"standard NAME A [C]\" with a positive cell");
       r.standard = f[1];
+      r.phaseId = r.standard;
+      r.material.clear();  // not kept: the standard's name says it
       r.a = numbers[0];
       r.c = numbers[1];
       return true;

@@ -17,6 +17,7 @@ CalibrationReference CalibrationReferenceOf(const Reference& reference) {
     return named;
   named.standard = reference.standard;
   named.material = reference.material;
+  named.phaseId = reference.standard;
   if (const Standard* standard = FindStandard(reference.standard))
     named.spaceGroup = standard->spaceGroup;
   named.a = reference.a;
