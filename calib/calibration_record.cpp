@@ -250,6 +250,8 @@ void WriteCalibrationRecord(const CalibrationRecord& record, std::ostream& out) 
   out << "# Pellum calibration: Actual 2 theta = a1 + a2 x + a3 x^2, x the experimental 2 theta\n"
       << kMagic << '\n';
   const CalibrationReference& reference = record.reference;
+  // A fixed form: a record of the built-in table has no standard and no wavelength line, so
+  // that it reads and is written exactly as records written before other references.
   if (!reference.IsBuiltInTable()) {
     out << "standard " << reference.standard << ' ' << ShortestText(reference.a);
     if (reference.c > 0.0)
