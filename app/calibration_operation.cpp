@@ -56,6 +56,7 @@ CalibrationRecord RecordOf(const CalibrationOutcome& outcome) {
 
 std::vector<ReferenceMark> ReferenceMarksOf(const Reference& reference) {
   std::vector<ReferenceMark> marks;
+  // A fixed form: the default chart labels the table's six lines itself and draws no marks.
   if (reference.IsBuiltInTable())
     return marks;
   for (const ReferenceLine& line : reference.lines)

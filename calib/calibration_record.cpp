@@ -176,6 +176,8 @@ class RecordParser {
           (f.size() == 4 && !(numbers[1] > 0.0)))
         return Fail("the standard is not \"standard NAME A [C]\" with a positive cell");
       r.standard = f[1];
+      r.phaseId = r.standard;
+      r.material.clear();  // not kept: the standard's name says it
       r.a = numbers[0];
       r.c = numbers[1];
       return true;
@@ -248,6 +250,8 @@ void WriteCalibrationRecord(const CalibrationRecord& record, std::ostream& out) 
   out << "# Pellum calibration: Actual 2 theta = a1 + a2 x + a3 x^2, x the experimental 2 theta\n"
       << kMagic << '\n';
   const CalibrationReference& reference = record.reference;
+  // A fixed form: a record of the built-in table has no standard and no wavelength line, so
+  // that it reads and is written exactly as records written before other references.
   if (!reference.IsBuiltInTable()) {
     out << "standard " << reference.standard << ' ' << ShortestText(reference.a);
     if (reference.c > 0.0)

@@ -81,11 +81,24 @@ std::string RuleDescription(ModelRule rule) {
   return ": the smaller chi-square";
 }
 
-// "6 silicon reflections" with the built-in table, "3 reflections of silicon SRM 640e".
+// A reference known by its lines alone (the built-in table) states no cell and no wavelength;
+// the CIF then names it by its material only, in the words it always had for silicon.
+bool StatesCell(const CalibrationReference& reference) {
+  return reference.a > 0.0;
+}
+
+// "6 silicon reflections" for lines alone, "3 reflections of silicon SRM 640e" with a cell.
 std::string ReflectionsUsed(std::size_t count, const CalibrationReference& reference) {
-  if (reference.IsBuiltInTable())
-    return std::to_string(count) + " silicon reflections";
+  if (!StatesCell(reference))
+    return std::to_string(count) + " " + reference.material + " reflections";
   return std::to_string(count) + " reflections of " + reference.material;
+}
+
+// "Silicon" from "silicon": a sentence opens with the material's name.
+std::string Capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
 }
 
 // "5.431179 angstrom" or "4.759091, c = 12.991779 angstrom (hexagonal axes)".
@@ -109,10 +122,7 @@ std::string RadiationText(const CalibrationReference& reference) {
 // The tube's line in the CIF's Siegbahn notation: "cr" -> "Cr K\a~1~" (K-alpha1, the only
 // line the references use). A wavelength of the user's names no line.
 std::string RadiationType(std::string_view radiation) {
-  std::string element(radiation);
-  if (!element.empty() && element[0] >= 'a' && element[0] <= 'z')
-    element[0] = static_cast<char>(element[0] - 'a' + 'A');
-  return element + " K\\a~1~";
+  return Capitalised(std::string(radiation)) + " K\\a~1~";
 }
 
 void WriteEquation(std::ostream& out, const CifCalibration& calibration) {
@@ -149,8 +159,9 @@ void WriteResidualTable(std::ostream& out, const FitQuality& q,
                         const CalibrationReference& reference) {
   out << "_pd_calibration.special_details";
   CifTextField field(out);
-  if (reference.IsBuiltInTable()) {
-    field.Line("Silicon (Si) internal standard. For each reflection used: its hkl, the");
+  if (!StatesCell(reference)) {
+    field.Line(Capitalised(reference.material) + " (" + reference.phaseId +
+               ") internal standard. For each reflection used: its hkl, the");
   } else {
     field.Line("Internal standard " + reference.material + " (" + reference.standard + "), " +
                CellText(reference) + ";");
@@ -193,16 +204,13 @@ void WriteDataBlockHead(std::ostream& out, const CifDataBlock& block) {
     Item(out, "_diffrn_radiation_wavelength.value", CifNumber(block.wavelength));
 }
 
-// The standard's phase: its name, and with another reference its cell and the wavelength the
+// The standard's phase: its name, and when it states them its cell and the wavelength the
 // lines were computed for.
 void WriteStandardPhase(std::ostream& out, const CalibrationReference& reference) {
-  if (reference.IsBuiltInTable()) {
-    Item(out, "_pd_phase.id", "Si");
-    Item(out, "_pd_phase.name", "silicon");
-    return;
-  }
-  Item(out, "_pd_phase.id", reference.standard);
+  Item(out, "_pd_phase.id", reference.phaseId);
   Item(out, "_pd_phase.name", reference.material);
+  if (!StatesCell(reference))
+    return;
   const bool hexagonal = reference.c > 0.0;
   const std::string a = CifNumber(reference.a);
   const std::string c = hexagonal ? CifNumber(reference.c) : a;
@@ -225,16 +233,14 @@ void AppendNumber(std::string& row, double value) {
 }  // namespace
 
 std::string CifCalibrationIdOf(const CalibrationReference& reference) {
-  if (reference.IsBuiltInTable())
-    return std::string(kCifCalibrationId);
-  return reference.standard + "_internal_standard";
+  return reference.phaseId + "_internal_standard";
 }
 
 void WriteCifCalibrationBlock(std::ostream& out, const CifCalibration& calibration,
                               const std::vector<CifLink>& others) {
   const CalibrationReference& reference = calibration.reference;
-  const std::string standard = reference.IsBuiltInTable() ? "silicon" : reference.material;
-  const std::string phaseId = reference.IsBuiltInTable() ? "Si" : reference.standard;
+  const std::string& standard = reference.material;
+  const std::string& phaseId = reference.phaseId;
   out << kCifMagic << "# Written by Pellum: a Guinier film's two-theta calibrated against\n"
       << "# " << standard << " as internal standard, and the data converted with it.\n";
   WriteBlockStart(out, kCifCalibrationBlock);

@@ -27,8 +27,8 @@ struct CifCalibration {
   ModelRule rule = ModelRule::ChiSquare;  // named when not the report's chi-square rule
   // The record the calibration was read from; empty when it was fitted in this run.
   std::string recordPath;
-  // The standard and wavelength when not the built-in silicon table, which the CIF has
-  // always named as silicon without a cell or wavelength.
+  // The standard as the CIF names it; a default one is the built-in silicon table, named
+  // silicon (phase Si) without a cell or wavelength.
   CalibrationReference reference{};
 };
 

@@ -55,9 +55,7 @@ bool WriteCifFile(const std::string& path, const CifCalibration& calibration,
     if (!input.Open(inputPath))
       return Refuse(inputPath, texts::kCannotReadInput, messages);
     CifDataBlock block{links[i].blockCode, links[i].description,
-                       CifCalibrationIdOf(calibration.reference), 0.0};
-    if (!calibration.reference.IsBuiltInTable())
-      block.wavelength = calibration.reference.wavelength;
+                       CifCalibrationIdOf(calibration.reference), calibration.reference.wavelength};
     const ConversionOutcome outcome =
         IsProfilePath(inputPath)
             ? WriteCifProfileBlock(input.Stream(), output.Stream(), block, calibration.coefficients)

@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       back.reference.standard != record.reference.standard ||
       back.reference.a != record.reference.a || back.reference.c != record.reference.c ||
       back.reference.wavelength != record.reference.wavelength ||
-      back.reference.radiation != record.reference.radiation)
+      back.reference.radiation != record.reference.radiation ||
+      back.reference.phaseId != record.reference.phaseId ||
+      back.reference.material != record.reference.material)
     std::abort();
   const pellum::FitQuality q =
       pellum::AssessFit(record.points, record.hkls, record.coefficients, record.straightLine);

@@ -30,35 +30,39 @@ bool HasSpacing(const std::vector<ReferenceLine>& lines, double d) {
                      [d](const ReferenceLine& line) { return std::abs(line.d - d) <= 1e-9 * d; });
 }
 
-// The built-in table is silicon's lines without a standard or a cell of its own: as a certified
-// silicon's structure on the cell that puts the table's first line where the table has it, it
-// has the look-alike lines of any silicon.
-bool AsCertifiedSilicon(const Reference& table, Reference& silicon, std::string& error) {
-  const Standard& standard = BuiltInStandards().front();
-  const ReferenceLine& first = table.lines.front();
+// A reference known by its lines alone (the built-in table) has no cell of its own: the cell
+// of its structure that puts its first line where it has it stands in, with the lines that
+// cell gives, so that it has the look-alike lines of any standard of that structure.
+bool WithCell(const Reference& reference, const Standard& structure, Reference& withCell,
+              std::string& error) {
+  withCell = reference;
+  if (reference.a > 0.0)
+    return true;
+  if (reference.lines.empty()) {
+    error = "no line of " + reference.standard + " to place its cell by";
+    return false;
+  }
+  const ReferenceLine& first = reference.lines.front();
   const double theta = 0.5 * first.twoTheta * std::numbers::pi / 180.0;
   const double squares = first.h * first.h + first.k * first.k + first.l * first.l;
-  silicon = table;
-  silicon.standard = standard.name;
-  silicon.a = table.wavelength / (2.0 * std::sin(theta)) * std::sqrt(squares);
-  return ComputeReferenceLines(standard, silicon.a, 0.0, silicon.wavelength, silicon.lines, error);
+  withCell.a = reference.wavelength / (2.0 * std::sin(theta)) * std::sqrt(squares);
+  return ComputeReferenceLines(structure, withCell.a, 0.0, withCell.wavelength, withCell.lines,
+                               error);
 }
 
 }  // namespace
 
-bool ComputeLookAlikeLines(const Reference& reference, std::vector<ReferenceLine>& lines,
+bool ComputeLookAlikeLines(const Reference& given, std::vector<ReferenceLine>& lines,
                            std::string& error) {
   lines.clear();
-  if (reference.IsBuiltInTable() && !reference.lines.empty()) {
-    Reference silicon;
-    return AsCertifiedSilicon(reference, silicon, error) &&
-           ComputeLookAlikeLines(silicon, lines, error);
-  }
-  const Standard* standard = FindStandard(reference.standard);
+  const Standard* standard = FindStandard(given.structure);
   if (standard == nullptr) {
-    error = "no standard " + reference.standard;
+    error = "no standard " + given.structure;
     return false;
   }
+  Reference reference;
+  if (!WithCell(given, *standard, reference, error))
+    return false;
   const auto* pair = std::find_if(kSymmorphic.begin(), kSymmorphic.end(), [&](const Symmorphic& s) {
     return s.group == standard->spaceGroup;
   });

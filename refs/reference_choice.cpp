@@ -161,8 +161,9 @@ bool ChooseBuiltInTable(const ReferenceRequest& request, Reference& reference, s
     reference.lines.push_back(line);
   }
   // The intensities of the diamond structure, as any certified silicon has it.
-  return ComputeTableIntensities(BuiltInStandards().front(), reference.wavelength, reference.lines,
-                                 error);
+  const Standard& silicon = BuiltInStandards().front();
+  reference.structure = silicon.name;
+  return ComputeTableIntensities(silicon, reference.wavelength, reference.lines, error);
 }
 
 }  // namespace
@@ -180,6 +181,7 @@ bool ChooseReference(const ReferenceRequest& request, Reference& reference, std:
     return false;
   }
   reference.material = standard->material;
+  reference.structure = standard->name;
   if (!ChooseCell(request, *standard, reference, error))
     return false;
   return ComputeLinesOf(request, *standard, reference, error);

@@ -33,6 +33,9 @@ struct Reference {
   std::string radiation;  // "cr"; empty for a wavelength of the user's
   double wavelength = 0.0;
   std::vector<ReferenceLine> lines;  // in order of two-theta
+  // The standard whose crystal structure the lines are of: the standard itself, or for the
+  // built-in table the certified silicon whose intensities it was given.
+  std::string structure;
 
   bool IsBuiltInTable() const { return standard == kBuiltInTableName; }
 };

@@ -12,11 +12,13 @@ std::string HklText(const ReferenceLine& line) {
 
 CalibrationReference CalibrationReferenceOf(const Reference& reference) {
   CalibrationReference named;
-  // The built-in table is named as it always was: not at all.
+  // The built-in table is named as it always was: not at all (the default reference, silicon
+  // with phase Si and no cell of its own). The one place its identity becomes data.
   if (reference.IsBuiltInTable())
     return named;
   named.standard = reference.standard;
   named.material = reference.material;
+  named.phaseId = reference.standard;
   if (const Standard* standard = FindStandard(reference.standard))
     named.spaceGroup = standard->spaceGroup;
   named.a = reference.a;
@@ -29,6 +31,8 @@ CalibrationReference CalibrationReferenceOf(const Reference& reference) {
 }
 
 std::vector<std::string> ReferenceTitleLines(const CalibrationReference& reference) {
+  // A fixed form: the report and the charts of the built-in table carry no title, as they
+  // always have; every other reference is named.
   if (reference.IsBuiltInTable())
     return {};
   std::string radiation;

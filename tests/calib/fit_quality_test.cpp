@@ -237,6 +237,8 @@ TEST(CalibrationRecord, KeepsEveryBitAndRefusesWhatIsNotOne) {
   EXPECT_EQ(back.coefficients.a3, fit.coefficients.a3);
   EXPECT_EQ(back.coefficients.delta, fit.coefficients.delta);
   EXPECT_EQ(back.covariance, q.covariance);
+  EXPECT_EQ(back.reference.phaseId, "Si");  // the built-in table, as the CIF names it
+  EXPECT_EQ(back.reference.material, "silicon");
   ASSERT_EQ(back.points.size(), 6u);
   EXPECT_EQ(back.points[2].x, 56.13);
   EXPECT_EQ(back.rule, ModelRule::ChiSquare);
@@ -429,6 +431,8 @@ TEST(CalibrationRecord, NamesAnotherReferenceAndItsLines) {
   std::istringstream in(written.str());
   ASSERT_TRUE(ReadCalibrationRecord(in, back, error)) << error;
   EXPECT_EQ(back.reference.standard, "al2o3-676a");
+  EXPECT_EQ(back.reference.phaseId, "al2o3-676a");  // what the CIF names, not silicon
+  EXPECT_EQ(back.reference.material, "");
   EXPECT_EQ(back.reference.a, 4.759091);
   EXPECT_EQ(back.reference.c, 12.991779);
   EXPECT_EQ(back.reference.radiation, "");

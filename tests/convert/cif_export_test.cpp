@@ -312,7 +312,8 @@ TEST(CifBlocks, TheDefaultIsAsEverAndAnotherReferenceIsNamed) {
       {25.6, 25.573, kPointSigma}, {52.56, 52.551, kPointSigma}, {76.9, 76.87, kPointSigma}};
   CifCalibration calibration = Calibrated(corundum);
   calibration.reference = {
-      "al2o3-676a", "corundum SRM 676a", "R -3 c:H", 4.759091, 12.991779, "", "", 1.6};
+      "al2o3-676a", "corundum SRM 676a", "R -3 c:H", 4.759091, 12.991779, "", "",
+      1.6,          "al2o3-676a"};
   std::ostringstream out;
   WriteCifCalibrationBlock(out, calibration, {});
   const std::string text = out.str();
