@@ -144,6 +144,14 @@ std::string CheckDistinct(const CalibrationRecord& record) {
   return "";
 }
 
+// A fixed form: a record of the built-in table has always named its order in full, the
+// table's six lines; another standard's may have hundreds.
+std::string_view OutOfOrder(const CalibrationReference& reference) {
+  if (reference.IsBuiltInTable())
+    return "the points are not in table order (1 1 1, 2 2 0, 3 1 1, 4 0 0, 3 3 1, 4 2 2)";
+  return "the points are not in the order of the standard's lines";
+}
+
 // Every record's road, against the lines of its reference.
 std::string CheckAgainst(const CalibrationRecord& record, double maxOffset,
                          std::span<const CalibrationLine> lines, std::string_view outOfOrder) {
@@ -159,20 +167,9 @@ std::string CheckAgainst(const CalibrationRecord& record, double maxOffset,
 
 }  // namespace
 
-std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset) {
-  // Its points are on another standard's lines, which only the caller can compute.
-  if (!record.reference.IsBuiltInTable())
-    return "the record names the standard " + PrintableText(record.reference.standard) +
-           ", whose lines are not at hand";
-  return CheckAgainst(
-      record, maxOffset, BuiltInTableLines(),
-      "the points are not in table order (1 1 1, 2 2 0, 3 1 1, 4 0 0, 3 3 1, 4 2 2)");
-}
-
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset,
                                    std::span<const CalibrationLine> lines) {
-  return CheckAgainst(record, maxOffset, lines,
-                      "the points are not in the order of the standard's lines");
+  return CheckAgainst(record, maxOffset, lines, OutOfOrder(record.reference));
 }
 
 }  // namespace pellum

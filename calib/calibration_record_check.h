@@ -12,7 +12,7 @@ namespace pellum {
 // text anyone can edit, so it is checked as the readings it holds would be checked when
 // typed, and its numbers must be the ones those readings give:
 //   - each reading below 100 and not negative (-1 marks a reflection not read everywhere
-//     else), each reflection at most once and in table order (1 1 1 to 4 2 2), at least
+//     else), each line at most once and in the lines' order, at least
 //     two different readings, a quadratic at least three, each within maxOffset degrees
 //     of its reflection;
 //   - the coefficients (and delta) those of the record's model refitted to its points, to
@@ -26,13 +26,11 @@ namespace pellum {
 //
 //   a1 -6.215050010224119 in a record fitted to a1 -0.006215...  -> coefficients refused
 //   point 400 -1 69.13                                            -> negative reading
-std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset);
-
-// The same for a record of another reference, lines being that reference's as refs/
-// computes them from the record's standard, cell and wavelength, in order of two-theta: each point
-// must name one of them and its actual two-theta must be that line's exactly (a record edited to
-// another cell, wavelength or position is refused), the points in the lines' order, and the rest as
-// above.
+// lines are the record's reference's, as refs/ computes them from its standard, cell and
+// wavelength (the built-in table's six for a record that names none), in order of two-theta:
+// each point must name one of them and its actual two-theta must be that line's exactly (a
+// record edited to another cell, wavelength or position is refused), the points in the lines'
+// order.
 //   point 111 42.84 42.83, 1 1 1 at 42.82832231342157 -> "the actual two-theta of 1 1 1 is
 //                                                         not its line's, 42.82832231342157"
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset,

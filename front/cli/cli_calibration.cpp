@@ -56,23 +56,27 @@ bool FitReadings(const CliOptions& options, const Reference& reference, RunCalib
 }
 
 // The reference a record names (its standard, cell and radiation or wavelength), chosen
-// again as the options would choose it. False with error said when it cannot be had, or
+// again as the options would choose it; a record that names none of them asks for the
+// default, as options that name none do. False with error said when it cannot be had, or
 // when the record's wavelength is not that of the radiation it names.
 bool ReferenceOfRecord(const CalibrationReference& named, Reference& reference,
                        std::string& error) {
   // Asked for as a user would, in the shortest texts that read back to the record's doubles.
+  // A record holds a standard exactly when it holds a wavelength, each positive.
   ReferenceRequest request;
-  request.standard = named.standard;
-  request.lattice = ShortestText(named.a);
+  if (!named.standard.empty())
+    request.standard = named.standard;
+  if (named.a > 0.0)
+    request.lattice = ShortestText(named.a);
   if (named.c > 0.0)
     *request.lattice += ',' + ShortestText(named.c);
-  if (named.radiation.empty())
-    request.wavelength = ShortestText(named.wavelength);
-  else
+  if (!named.radiation.empty())
     request.radiation = named.radiation;
+  else if (named.wavelength > 0.0)
+    request.wavelength = ShortestText(named.wavelength);
   if (!ChooseReference(request, reference, error))
     return false;
-  if (reference.wavelength != named.wavelength) {
+  if (named.wavelength > 0.0 && reference.wavelength != named.wavelength) {
     error = "the wavelength " + ShortestText(named.wavelength) + " is not that of " +
             named.radiation + ", " + ShortestText(reference.wavelength);
     return false;
@@ -86,11 +90,9 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
   CalibrationRecord record;
   std::string why = "cannot be opened";
   const bool read = file.Open(path) && ReadCalibrationRecord(file.Stream(), record, why);
-  if (read && record.reference.IsBuiltInTable()) {
-    why = CheckCalibrationRecord(record, maxOffset);
-  } else if (read) {
-    // Another standard's lines are computed again from the record's cell and wavelength:
-    // an edited cell, wavelength or position no longer meets its points. They label the
+  if (read) {
+    // The reference's lines are computed again from the record's cell and wavelength: an
+    // edited cell, wavelength or position no longer meets its points. They label the
     // calibration chart as a fit's do.
     Reference reference;
     if (ReferenceOfRecord(record.reference, reference, why)) {

@@ -445,7 +445,6 @@ TEST(CalibrationRecord, NamesAnotherReferenceAndItsLines) {
   const std::vector<CalibrationLine> lines = {
       {"0 1 2", 25.573}, {"1 0 4", 35.15}, {"0 2 4", 52.551}, {"1 0 10", 76.87}};
   EXPECT_EQ(CheckCalibrationRecord(back, 1.0, lines), "");
-  EXPECT_NE(CheckCalibrationRecord(back, 1.0), "") << "not against the built-in table";
   struct Case {
     std::size_t point;
     std::string hkl;
