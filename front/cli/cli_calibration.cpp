@@ -15,8 +15,7 @@ namespace pellum::cli {
 namespace {
 
 // The readings of --two-theta, one text per line of reference and no more than it has
-// lines. Each is whole: the run's plan refuses one longer than a dialog's field holds, and
-// the built-in table's six were counted when it was chosen.
+// lines. Each is whole: the run's plan refuses one longer than a dialog's field holds.
 bool ReadingsOf(const CliOptions& options, const Reference& reference,
                 std::vector<std::string>& readings, std::ostream& err) {
   readings = SplitTwoThetaList(options.twoThetaList.value_or(""));
@@ -128,16 +127,7 @@ bool ReadRecord(const std::string& path, double maxOffset, RunCalibrationData& d
 
 bool ChooseReferenceForReadings(const CliOptions& options, Reference& reference,
                                 std::string& error) {
-  if (!ChooseReference(ReferenceRequestOf(options), reference, error))
-    return false;
-  // The six readings of the built-in table are refused as a usage error, before any file is
-  // looked at, in the words of the options' own check.
-  if (reference.IsBuiltInTable() &&
-      SplitTwoThetaList(options.twoThetaList.value_or("")).size() > reference.lines.size()) {
-    error = "--two-theta takes at most six readings";
-    return false;
-  }
-  return true;
+  return ChooseReference(ReferenceRequestOf(options), reference, error);
 }
 
 bool ObtainCalibration(const CliOptions& options, const Reference& reference,

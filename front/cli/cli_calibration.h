@@ -23,8 +23,8 @@ struct RunCalibrationData : CalibrationOutcome {
 };
 
 // The reference the reference options ask for with --two-theta, the built-in table when none
-// is given (then at most six readings). False with error said for a reference that cannot be
-// had or options that do not go with it.
+// is given. False with error said for a reference that cannot be had or options that do not
+// go with it. Its readings are counted against its lines when they are taken.
 bool ChooseReferenceForReadings(const CliOptions& options, Reference& reference,
                                 std::string& error);
 

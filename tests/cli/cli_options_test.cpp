@@ -200,6 +200,10 @@ TEST(ParseCommandLine, ListLinesOptions) {
       {{"--list-lines", "--cif", "c.cif"}, false},
       {{"--two-theta", "28.4", "--standard", "si-640e"}, true},
       {{"--two-theta", "1,2,3,4,5,6,7,8", "--standard", "lab6-660c"}, true},
+      // The built-in table's six readings are counted with the options, named or not; with a
+      // radiation named they are counted against its lines, as another reference's are.
+      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si"}, false},
+      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si", "--radiation", "cu"}, true},
       // The finder looks for another reference's lines too.
       {{"--two-theta-from", "film.txt", "--standard", "si-640e"}, true},
       {{"--find-silicon", "film.txt", "--radiation", "cr"}, false},

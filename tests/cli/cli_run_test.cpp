@@ -652,7 +652,9 @@ TEST_F(RunCalibrationTest, AnotherReferencesReadingsAreCheckedAsTheTables) {
       {{"--two-theta", "42.86,73.2", "--standard", "si-640e", "--lattice", "5.43,5.43"},
        "cubic cell"},
       {{"--two-theta", "28.4,47.3", "--radiation", "mo"}, "si-640c, si-640d or si-640e"},
-      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si"}, "at most six"},
+      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si", "--radiation", "cu"},
+       "pellum-cli: --two-theta takes at most 6 readings for si, one per line below 100 "
+       "degrees\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), kExitRefused) << ::testing::PrintToString(c.arguments);
