@@ -134,6 +134,23 @@ bool ComputeLinesOf(const ReferenceRequest& request, const Standard& standard, R
   return false;
 }
 
+// A certified standard as the record and the CIF name it: by its name, also its phase's, with
+// the cell and the radiation (its line's name too) or wavelength it was chosen with.
+CalibrationReference NamedAs(const Standard& standard, const Reference& reference) {
+  CalibrationReference named;
+  named.standard = reference.standard;
+  named.material = reference.material;
+  named.phaseId = reference.standard;
+  named.spaceGroup = standard.spaceGroup;
+  named.a = reference.a;
+  named.c = reference.c;
+  named.radiation = reference.radiation;
+  if (const Radiation* radiation = FindRadiation(reference.radiation))
+    named.radiationLine = radiation->line;
+  named.wavelength = reference.wavelength;
+  return named;
+}
+
 // The built-in table: its six lines as they are, Cu K-alpha1 only.
 bool ChooseBuiltInTable(const ReferenceRequest& request, Reference& reference, std::string& error) {
   const Radiation* copper = FindRadiation(kDefaultRadiation);
@@ -182,9 +199,11 @@ bool ChooseReference(const ReferenceRequest& request, Reference& reference, std:
   }
   reference.material = standard->material;
   reference.structure = standard->name;
-  if (!ChooseCell(request, *standard, reference, error))
+  if (!ChooseCell(request, *standard, reference, error) ||
+      !ComputeLinesOf(request, *standard, reference, error))
     return false;
-  return ComputeLinesOf(request, *standard, reference, error);
+  reference.named = NamedAs(*standard, reference);
+  return true;
 }
 
 }  // namespace pellum

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calib/calibration_reference.h"
 #include "refs/reference_lines.h"
 
 namespace pellum {
@@ -36,6 +37,10 @@ struct Reference {
   // The standard whose crystal structure the lines are of: the standard itself, or for the
   // built-in table the certified silicon whose intensities it was given.
   std::string structure;
+  // How the record and the CIF name it, set when it is chosen: a standard's name, material,
+  // space group, cell and radiation or wavelength; for the built-in table the default, as
+  // records have always named it (not at all: silicon, phase Si, no cell or wavelength).
+  CalibrationReference named;
 
   bool IsBuiltInTable() const { return standard == kBuiltInTableName; }
 };

@@ -2,7 +2,6 @@
 
 #include "calib/fixed_notation.h"
 #include "calib/hkl_text.h"
-#include "refs/radiation.h"
 
 namespace pellum {
 
@@ -11,23 +10,7 @@ std::string HklText(const ReferenceLine& line) {
 }
 
 CalibrationReference CalibrationReferenceOf(const Reference& reference) {
-  CalibrationReference named;
-  // The built-in table is named as it always was: not at all (the default reference, silicon
-  // with phase Si and no cell of its own). The one place its identity becomes data.
-  if (reference.IsBuiltInTable())
-    return named;
-  named.standard = reference.standard;
-  named.material = reference.material;
-  named.phaseId = reference.standard;
-  if (const Standard* standard = FindStandard(reference.standard))
-    named.spaceGroup = standard->spaceGroup;
-  named.a = reference.a;
-  named.c = reference.c;
-  named.radiation = reference.radiation;
-  if (const Radiation* radiation = FindRadiation(reference.radiation))
-    named.radiationLine = radiation->line;
-  named.wavelength = reference.wavelength;
-  return named;
+  return reference.named;
 }
 
 std::vector<std::string> ReferenceTitleLines(const CalibrationReference& reference) {

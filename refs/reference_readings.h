@@ -17,8 +17,9 @@ namespace pellum {
 // indices).
 std::string HklText(const ReferenceLine& line);
 
-// The reference as the record and the CIF name it: its name, material, space group, cell and
-// radiation (the line's name too) or wavelength; nothing for the built-in table.
+// The reference as the record and the CIF name it, as its choice named it (Reference::named):
+// its name, material, space group, cell and radiation (the line's name too) or wavelength;
+// nothing for the built-in table.
 CalibrationReference CalibrationReferenceOf(const Reference& reference);
 
 // How the window's panel names it: material, radiation's line and wavelength to six places.
