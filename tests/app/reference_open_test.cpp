@@ -1,6 +1,6 @@
 // The Open command against another reference than the built-in table: the window calibrates,
-// reports, keeps and exports exactly as pellum-cli does with the same readings and reference
-// options, and refuses readings as it does.
+// reports, keeps and exports what the one calibration gives (the golden files of
+// tests/data/app, which pellum-cli's tests hold it to as well), and refuses readings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +13,8 @@
 #include "app/calibration_operation.h"
 #include "app/calibration_record_commands.h"
 #include "app/window_commands.h"
-#include "front/cli/cli_options.h"
-#include "front/cli/cli_run.h"
 #include "tests/app/scripted_platform.h"
+#include "tests/support/golden_outputs.h"
 #include "tests/support/temporary_folder.h"
 
 namespace pellum {
@@ -30,18 +29,6 @@ const char* const kListing =
     "30.40 2.9380 12 500 100.0 41\n"
     "42.86 2.1083 10 310 62.0 25\n"
     "73.21 1.2918 9 120 24.0 11\n";
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-// Paths name the folder each program ran in; the rest must be the same bytes.
-std::string Local(std::string text, const std::string& folder) {
-  for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
-    text.replace(at, folder.size(), "<dir>");
-  return text;
-}
 
 // The texts a chart draws, in order.
 class TextCanvas : public Canvas {
@@ -64,32 +51,26 @@ class TextCanvas : public Canvas {
 class ReferenceOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (std::string* folder : {&window_, &cli_}) {
-      std::string pattern = "/tmp/pellum_reference_XXXXXX";
-      ASSERT_TRUE(testing::MakeTemporaryFolder(pattern));
-      *folder = pattern;
-      std::ofstream(*folder + "/film.pid") << kListing;
-    }
+    std::string pattern = "/tmp/pellum_reference_XXXXXX";
+    ASSERT_TRUE(testing::MakeTemporaryFolder(pattern));
+    window_ = pattern;
+    std::ofstream(window_ + "/film.pid") << kListing;
     platform_.folder = window_;
     state_.reportPath = window_ + "/fitdata.txt";
     HandleCreate(state_, platform_);
     platform_.log.clear();
   }
-  void TearDown() override {
-    fs::remove_all(window_);
-    fs::remove_all(cli_);
-  }
+  void TearDown() override { fs::remove_all(window_); }
 
-  std::string window_, cli_;
+  std::string window_;
   AppState state_;
   ScriptedPlatform platform_;
 };
 
 struct ReferenceCase {
-  const char* name;
+  const char* name;  // the folder of its golden outputs in tests/data/app
   std::string standard, radiation;
   std::vector<std::string> readings;  // one per line, as typed in the dialog
-  std::string cliList;                // the same for --two-theta
   std::string panelFirstLines;        // the reference and the radiation
   std::size_t points;
   std::string firstMark, firstHkl;  // the calibration chart's label of the first line and
@@ -97,24 +78,22 @@ struct ReferenceCase {
 };
 
 // Silicon SRM 640e on a chromium film (three lines below 100 degrees) and LaB6 SRM 660c on a
-// copper one (fifteen, some not read): the same fit, report, record, CIF and converted file.
-TEST_F(ReferenceOpenTest, CalibratesAsPellumCliDoes) {
+// copper one (fifteen, some not read): the fit, report, record, CIF and converted file.
+TEST_F(ReferenceOpenTest, CalibratesAndWritesTheGoldenOutputs) {
   const std::vector<ReferenceCase> cases = {
-      {"Si640eCr",
+      {"si640e-cr",
        "si-640e",
        "cr",
        {"42.861", "73.215", "88.702"},
-       "42.861,73.215,88.702",
        "Reference: silicon SRM 640e\nRadiation: Cr K-alpha1 (2.289726 \u00C5)",
        3,
        "42.828",
        "111"},
-      {"LaB6660cCu",
+      {"lab6-660c-cu",
        "lab6-660c",
        "cu",
        {"21.37", "30.39", "37.452", "-1", "48.97", "-1", "63.23", "-1", "71.758", "75.856", "-1",
         "83.86", "87.804", "-1", "-1"},
-       "21.37,30.39,37.452,-1,48.97,-1,63.23,-1,71.758,75.856,-1,83.86,87.804",
        "Reference: LaB6 SRM 660c\nRadiation: Cu K-alpha1 (1.540593 \u00C5)",
        9,
        "21.358",
@@ -147,18 +126,8 @@ TEST_F(ReferenceOpenTest, CalibratesAsPellumCliDoes) {
     state_.chartView = ChartView::Calibration;
     EXPECT_TRUE(correction.Drew(c.firstHkl)) << "each reading named by its line";
 
-    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(
-        {"--two-theta", c.cliList, "--standard", c.standard, "--radiation", c.radiation,
-         "--calibration-out", cli_ + "/film.cal", "--cif", cli_ + "/film.cif", "--report",
-         cli_ + "/fitdata.txt", cli_ + "/film.pid"});
-    ASSERT_EQ(parsed.error, "");
-    std::ostringstream out, err;
-    ASSERT_EQ(cli::RunCalibration(parsed.options, out, err), 0) << err.str();
-    for (const char* name : {"fitdata.txt", "film.cal", "film.cif", "film.dat"}) {
-      const std::string ours = Local(Read(window_ + "/" + name), window_);
-      EXPECT_FALSE(ours.empty()) << name;
-      EXPECT_EQ(ours, Local(Read(cli_ + "/" + name), cli_)) << name;
-    }
+    for (const char* name : testing::kGoldenOutputs)
+      EXPECT_EQ(testing::LocalOutput(window_, name), testing::GoldenOutput(c.name, name)) << name;
   }
 }
 
@@ -169,9 +138,9 @@ struct RefusalCase {
   std::vector<std::string> expectedLog;
 };
 
-// Refused as pellum-cli refuses them, one warning each, and the dialog again with the texts
+// Refused, one warning each, and the dialog again with the texts
 // as typed; every reading negative leaves without a calibration.
-TEST_F(ReferenceOpenTest, RefusesReadingsAsPellumCliDoes) {
+TEST_F(ReferenceOpenTest, RefusesReadingsOneWarningEach) {
   const std::string none = "entry si-640e cr:";  // nothing typed yet for it
   const std::vector<RefusalCase> cases = {
       {"TooLarge",

@@ -1,5 +1,6 @@
 #include "front/cli/cli_run.h"
 #include "front/cli/chart_output.h"
+#include "tests/support/golden_outputs.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -605,6 +606,30 @@ TEST_F(RunCalibrationTest, ReadingsOfAnotherReferenceCalibrate) {
       EXPECT_NEAR(sum[p] / scale[p], 0.0, 1e-9) << p;  // rounding of the normal equations
     EXPECT_EQ(err_.str(), "");
     EXPECT_TRUE(fs::exists(Report()));
+  }
+}
+
+// The outputs of another reference's readings are the golden files the window writes for
+// the same readings typed in its dialog (tests/data/app).
+TEST_F(RunCalibrationTest, AnotherReferenceWritesTheGoldenOutputs) {
+  const std::vector<std::array<std::string, 4>> cases = {
+      {"si640e-cr", "si-640e", "cr", "42.861,73.215,88.702"},
+      {"lab6-660c-cu", "lab6-660c", "cu",
+       "21.37,30.39,37.452,-1,48.97,-1,63.23,-1,71.758,75.856,-1,83.86,87.804"},
+  };
+  Write("film.pid",
+        "Peak search of film 7\n2-Theta d(A) BG Height I% Area\n30.40 2.9380 12 500 100.0 41\n"
+        "42.86 2.1083 10 310 62.0 25\n73.21 1.2918 9 120 24.0 11\n");
+  const std::string at = folder_.string() + "/";
+  for (const auto& [name, standard, radiation, readings] : cases) {
+    ASSERT_EQ(
+        Run({"--two-theta", readings, "--standard", standard, "--radiation", radiation,
+             "--calibration-out", at + "film.cal", "--cif", at + "film.cif", at + "film.pid"}),
+        kExitDone)
+        << err_.str();
+    for (const char* output : testing::kGoldenOutputs)
+      EXPECT_EQ(testing::LocalOutput(folder_.string(), output), testing::GoldenOutput(name, output))
+          << name << ' ' << output;
   }
 }
 
