@@ -73,10 +73,9 @@ std::string CheckCovariance(const CalibrationRecord& record) {
 }
 
 // The record's readings, one per line (-1 for a line not read), each point on its line
-// exactly; outOfOrder is the refusal of points out of the lines' order.
+// exactly and in the lines' order.
 std::string CheckLineReadings(const CalibrationRecord& record,
-                              std::span<const CalibrationLine> lines, std::string_view outOfOrder,
-                              std::vector<double>& values) {
+                              std::span<const CalibrationLine> lines, std::vector<double>& values) {
   values.assign(lines.size(), -1.0);
   if (record.hkls.size() != record.points.size())
     return "a point names no line of the standard";
@@ -95,7 +94,8 @@ std::string CheckLineReadings(const CalibrationRecord& record,
     if (slot == previous)
       return "the reflection " + hkl + " is given twice";
     if (slot < previous)
-      return std::string(outOfOrder);
+      return "the points are not in the order of the standard's lines: " + hkl + " after " +
+             record.hkls[i - 1];
     if (p.x < 0.0)
       return "the reading of " + hkl + " is negative, the mark of a reflection not read";
     if (p.x >= kLargestTwoTheta)
@@ -144,19 +144,11 @@ std::string CheckDistinct(const CalibrationRecord& record) {
   return "";
 }
 
-// A fixed form: a record of the built-in table has always named its order in full, the
-// table's six lines; another standard's may have hundreds.
-std::string_view OutOfOrder(const CalibrationReference& reference) {
-  if (reference.IsBuiltInTable())
-    return "the points are not in table order (1 1 1, 2 2 0, 3 1 1, 4 0 0, 3 3 1, 4 2 2)";
-  return "the points are not in the order of the standard's lines";
-}
-
 // Every record's road, against the lines of its reference.
 std::string CheckAgainst(const CalibrationRecord& record, double maxOffset,
-                         std::span<const CalibrationLine> lines, std::string_view outOfOrder) {
+                         std::span<const CalibrationLine> lines) {
   std::vector<double> values;
-  if (std::string why = CheckLineReadings(record, lines, outOfOrder, values); !why.empty())
+  if (std::string why = CheckLineReadings(record, lines, values); !why.empty())
     return why;
   if (std::string why = CheckDistinct(record); !why.empty())
     return why;
@@ -169,7 +161,7 @@ std::string CheckAgainst(const CalibrationRecord& record, double maxOffset,
 
 std::string CheckCalibrationRecord(const CalibrationRecord& record, double maxOffset,
                                    std::span<const CalibrationLine> lines) {
-  return CheckAgainst(record, maxOffset, lines, OutOfOrder(record.reference));
+  return CheckAgainst(record, maxOffset, lines);
 }
 
 }  // namespace pellum

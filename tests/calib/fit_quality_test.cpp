@@ -455,7 +455,8 @@ TEST(CalibrationRecord, NamesAnotherReferenceAndItsLines) {
       {2, "1 0 10", 76.9, 76.871, "the actual two-theta of 1 0 10 is not its line's, 76.87"},
       {2, "0 0 3", 76.9, 76.87, "the standard has no line 0 0 3 below 100 degrees"},
       {1, "0 1 2", 52.56, 25.573, "the reflection 0 1 2 is given twice"},
-      {2, "1 0 4", 35.2, 35.15, "the points are not in the order of the standard's lines"},
+      {2, "1 0 4", 35.2, 35.15,
+       "the points are not in the order of the standard's lines: 1 0 4 after 0 2 4"},
       {1, "0 2 4", -1, 52.551, "the reading of 0 2 4 is negative"},
       {2, "1 0 10", 78.0, 76.87,
        "Readings more than 1 degree from the actual 2 theta of their reflection:\n"

@@ -1006,7 +1006,8 @@ TEST_F(RunCalibrationTest, AnEditedRecordIsRefusedAndNothingIsWritten) {
        "point 220 50 47.303\npoint 311 50 56.122\npoint 400 50 69.13\n",
        "At least two reflections with different 2 theta values are needed."},
       {edited(p220, p111), "the reflection 1 1 1 is given twice"},
-      {edited(p111 + p220, p220 + p111), "the points are not in table order"},
+      {edited(p111 + p220, p220 + p111),
+       "the points are not in the order of the standard's lines: 1 1 1 after 2 2 0"},
       {"pellum-calibration 1\nmodel quadratic\na1 0\na2 1\na3 0\npoint 111 28.45 28.442\n"
        "point 220 47.31 47.303\n",
        "a quadratic needs three different readings"},
