@@ -5,8 +5,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "refs/standard.h"
-
 namespace pellum::cli {
 namespace {
 
@@ -230,13 +228,6 @@ std::string CheckModeOptions(unsigned mode, const std::vector<GivenOption>& give
                                  [](const GivenOption& g) { return g.rule->name == "--size"; });
   if (sized && !o.chartPath && !o.correctionChartPath && !o.trace)
     return "--size goes with --chart, --correction-chart or --trace, which draw at that size";
-  // The built-in table, named or not, has the six lines the usage lists: its readings are
-  // counted with the options. Another reference's are counted once its lines are known.
-  const bool builtInTable =
-      o.standard.value_or(std::string(kBuiltInTableName)) == kBuiltInTableName && !o.lattice &&
-      !o.radiation && !o.wavelength;
-  if (o.twoThetaList && builtInTable && SplitTwoThetaList(*o.twoThetaList).size() > 6)
-    return "--two-theta takes at most six readings";
   return "";
 }
 

@@ -138,9 +138,9 @@ int RunFindLines(const CliOptions& options, std::ostream& out, std::ostream& err
 
 bool ReadingsFromProfile(const CliOptions& options, const Reference& reference, std::ostream& out,
                          std::ostream& err, std::string& list) {
-  // The built-in table's search is shown as --find-silicon shows it, as it always was.
-  const HklForm form = reference.IsBuiltInTable() ? HklForm::OneField : HklForm::Spaced;
-  return SearchProfile(*options.twoThetaFromProfile, options, reference, form, out, err, list);
+  // Shown as --find-lines shows it: the two take the same reference options.
+  return SearchProfile(*options.twoThetaFromProfile, options, reference, HklForm::Spaced, out, err,
+                       list);
 }
 
 }  // namespace pellum::cli

@@ -52,7 +52,6 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand) {
       {"film.pid"},
       {"--two-theta"},
       {"--two-theta", "1,2", "--bogus"},
-      {"--two-theta", "1,2,3,4,5,6,7"},
       {"--two-theta", "1,2", "--size", "800"},
       {"--two-theta", "1,2", "--size", "0x600"},
       {"--two-theta", "1,2", "--size", "800x600px"},
@@ -200,10 +199,9 @@ TEST(ParseCommandLine, ListLinesOptions) {
       {{"--list-lines", "--cif", "c.cif"}, false},
       {{"--two-theta", "28.4", "--standard", "si-640e"}, true},
       {{"--two-theta", "1,2,3,4,5,6,7,8", "--standard", "lab6-660c"}, true},
-      // The built-in table's six readings are counted with the options, named or not; with a
-      // radiation named they are counted against its lines, as another reference's are.
-      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si"}, false},
-      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si", "--radiation", "cu"}, true},
+      // Readings are counted against the reference's lines once they are known, the built-in
+      // table's six as another reference's.
+      {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si"}, true},
       // The finder looks for another reference's lines too.
       {{"--two-theta-from", "film.txt", "--standard", "si-640e"}, true},
       {{"--find-silicon", "film.txt", "--radiation", "cr"}, false},

@@ -680,6 +680,9 @@ TEST_F(RunCalibrationTest, AnotherReferencesReadingsAreCheckedAsTheTables) {
       {{"--two-theta", "1,2,3,4,5,6,7", "--standard", "si", "--radiation", "cu"},
        "pellum-cli: --two-theta takes at most 6 readings for si, one per line below 100 "
        "degrees\n"},
+      {{"--two-theta", "1,2,3,4,5,6,7"},
+       "pellum-cli: --two-theta takes at most 6 readings for si, one per line below 100 "
+       "degrees\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), kExitRefused) << ::testing::PrintToString(c.arguments);
@@ -783,10 +786,10 @@ TEST_F(RunCalibrationTest, FindLinesWithoutAReferenceIsTheSiliconSearch) {
     EXPECT_EQ(Run(arguments), kExitDone);
     EXPECT_EQ(out_.str(), silicon);
     EXPECT_EQ(err_.str(), "");
-    // --two-theta-from shows the built-in table's search as --find-silicon does, named or not.
+    // --two-theta-from shows the search as --find-lines does, named or not.
     arguments[0] = "--two-theta-from";
     EXPECT_EQ(Run(arguments), kExitDone);
-    EXPECT_EQ(out_.str().rfind(oneField + "model quadratic\n", 0), 0u) << out_.str();
+    EXPECT_EQ(out_.str().rfind(silicon + "model quadratic\n", 0), 0u) << out_.str();
   }
 }
 
