@@ -400,8 +400,9 @@ PeakFit FitPeak(std::span<const ProfilePoint> points, const PeakFitRequest& requ
   // peak itself, not peaks: it is fitted again without them.
   const PeakFit alone = FitRounds(points, request.peak, {}, step, request.maxFwhm, request.kAlpha2,
                                   request.kAlpha2Ratio);
-  const PeakGuess peak =
-      alone.converged ? PeakGuess{alone.peak.centre, alone.peak.fwhm} : request.peak;
+  const PeakGuess peak = alone.converged && !request.shoulder
+                             ? PeakGuess{alone.peak.centre, alone.peak.fwhm}
+                             : request.peak;
   const double reach = std::max(1.5 * peak.fwhm, 5.0 * step);
   std::vector<PeakGuess> others = request.neighbours;
   if (request.kAlpha2) {

@@ -30,6 +30,9 @@ struct PeakFitRequest {
   bool kAlpha2 = false;
   // K-alpha2's wavelength over K-alpha1's: copper's, or another tube's.
   double kAlpha2Ratio = kKAlpha2WavelengthRatio;
+  // The neighbours are fitted with the peak from the guess itself: a shoulder fitted alone
+  // first would slide onto its taller neighbour's top.
+  bool shoulder = false;
 };
 
 struct PeakFit {

@@ -8,7 +8,7 @@
 namespace pellum::cli {
 namespace {
 
-// The six things pellum-cli can be asked to do; each option states the ones it goes with.
+// The seven things pellum-cli can be asked to do; each option states the ones it goes with.
 enum ModeBit : unsigned {
   kTwoTheta = 1u,      // --two-theta LIST
   kTwoThetaFrom = 2u,  // --two-theta-from PROFILE
@@ -16,9 +16,10 @@ enum ModeBit : unsigned {
   kFind = 8u,          // --find-silicon PROFILE
   kList = 16u,         // --list-lines
   kFindLines = 32u,    // --find-lines PROFILE
+  kFindPeaks = 64u,    // --find-peaks PROFILE
 };
-constexpr unsigned kFinds = kFind | kFindLines | kTwoThetaFrom;
-constexpr unsigned kReferenced = kList | kTwoTheta | kTwoThetaFrom | kFindLines;
+constexpr unsigned kFinds = kFind | kFindLines | kTwoThetaFrom | kFindPeaks;
+constexpr unsigned kReferenced = kList | kTwoTheta | kTwoThetaFrom | kFindLines | kFindPeaks;
 constexpr unsigned kFits = kTwoTheta | kTwoThetaFrom;
 constexpr unsigned kCalibrates = kFits | kApply;
 
@@ -31,13 +32,18 @@ struct OptionRule {
 
 // One row an option. An option given with a mode it does not go with would be ignored, so it
 // is refused instead; so is an option given twice, whose first value would be lost.
-constexpr std::array<OptionRule, 21> kRules = {{
+constexpr std::array<OptionRule, 25> kRules = {{
     {"--two-theta", true, kTwoTheta, kTwoTheta},
     {"--two-theta-from", true, kTwoThetaFrom, kTwoThetaFrom},
     {"--calibration", true, kApply, kApply},
     {"--find-silicon", true, kFind, kFind},
     {"--list-lines", false, kList, kList},
     {"--find-lines", true, kFindLines, kFindLines},
+    {"--find-peaks", true, kFindPeaks, kFindPeaks},
+    // The sample's peaks: listed, or calibrated beside a calibration (--peaks).
+    {"--peaks-out", true, kFindPeaks, 0},
+    {"--peaks", true, kCalibrates, 0},
+    {"--min-snr", true, kFindPeaks | kCalibrates, 0},  // in a calibration only with --peaks
     // How the finder reads a profile.
     {"--max-scale", true, kFinds, 0},
     {"--radiation-lines", true, kFinds, 0},
@@ -146,8 +152,8 @@ std::string ChooseMode(const std::vector<GivenOption>& given, unsigned& mode) {
              " exclude each other: give one of them";
     mode = option.rule->selects;
   }
-  return mode == 0 ? "--two-theta, --two-theta-from, --calibration, --find-silicon, --find-lines "
-                     "or --list-lines is required"
+  return mode == 0 ? "--two-theta, --two-theta-from, --calibration, --find-silicon, --find-lines, "
+                     "--find-peaks or --list-lines is required"
                    : "";
 }
 
@@ -167,6 +173,17 @@ std::string Store(const GivenOption& option, CliOptions& o) {
     o.findSiliconProfile = v;
   } else if (name == "--find-lines") {
     o.findLinesProfile = v;
+  } else if (name == "--find-peaks") {
+    o.findPeaksProfile = v;
+  } else if (name == "--peaks-out") {
+    o.peaksOutPath = v;
+  } else if (name == "--peaks") {
+    o.peaksProfile = v;
+  } else if (name == "--min-snr") {
+    double snr = 0.0;
+    if (!ParseDegrees(v, snr))
+      return "--min-snr takes a positive number, such as 5";
+    o.minSnr = snr;
   } else if (name == "--max-offset") {
     if (!ParseDegrees(v, o.maxOffset))
       return "--max-offset takes a positive number of degrees, such as 1.5";
@@ -228,6 +245,8 @@ std::string CheckModeOptions(unsigned mode, const std::vector<GivenOption>& give
                                  [](const GivenOption& g) { return g.rule->name == "--size"; });
   if (sized && !o.chartPath && !o.correctionChartPath && !o.trace)
     return "--size goes with --chart, --correction-chart or --trace, which draw at that size";
+  if (o.minSnr && (mode & kCalibrates) != 0 && !o.peaksProfile)
+    return "--min-snr goes with --find-peaks or --peaks, whose peaks it sets apart from the noise";
   return "";
 }
 
@@ -273,6 +292,8 @@ std::string UsageText() {
   or:  pellum-cli --find-silicon PROFILE [--max-scale PERCENT] [--radiation-lines LINES]
   or:  pellum-cli --find-lines PROFILE [REFERENCE-OPTION...] [--max-scale PERCENT]
                   [--radiation-lines LINES]
+  or:  pellum-cli --find-peaks PROFILE [REFERENCE-OPTION...] [--min-snr N]
+                  [--radiation-lines LINES] [--peaks-out PATH]
   or:  pellum-cli --list-lines [REFERENCE-OPTION...]
 
 Calibrates the two-theta scale of a Guinier film from the silicon reflections read off it,
@@ -300,6 +321,19 @@ What to calibrate from:
                     K L POSITION HEIGHT FWHM SNR SU" or "peak H K L not-found" each, then
                     "two-theta LIST" as --two-theta takes it with the same reference
                     options; without them, --find-silicon's search in this form
+  --find-peaks PROFILE
+                    only prints every peak of the profile: "standard H K L POSITION
+                    HEIGHT FWHM SNR SU" for each line of the reference found, then "peak
+                    POSITION HEIGHT FWHM AREA SNR SU" for each of the sample's, in order
+                    of two-theta
+  --peaks-out PATH  with --find-peaks: also writes the sample's peaks to PATH as a peak
+                    listing (heading "2-Theta d(A) BG Height I% Area FWHM SU"), which a
+                    calibration converts as any listing
+  --peaks PROFILE   with --two-theta, --two-theta-from or --calibration: finds the
+                    sample's peaks in the profile and writes them calibrated beside it as
+                    a reflection list (film.txt gives film.dat), the standard's left out
+  --min-snr N       with --find-peaks or --peaks: a peak stands at least N times the noise
+                    above the background (default 5)
   --max-scale PERCENT
                     with --find-silicon, --find-lines or --two-theta-from: the largest
                     scale error of the film the finder allows (default 0.3); lines that
@@ -313,7 +347,8 @@ What to calibrate from:
                     [C]", "wavelength LAMBDA", then "line H K L D TWO_THETA INTENSITY" each,
                     in order of two-theta (intensity relative to the strongest, 100)
 
-Reference options (with --list-lines, --two-theta, --two-theta-from or --find-lines):
+Reference options (with --list-lines, --two-theta, --two-theta-from, --find-lines or
+--find-peaks):
   --standard NAME   si (the built-in silicon table for Cu K-alpha1, the default), si-640c,
                     si-640d, si-640e, lab6-660a, lab6-660c, ceo2-674b or al2o3-676a
   --lattice A[,C]   the standard's cell in angstrom instead of the certified one (A,C for

@@ -21,6 +21,14 @@ struct CliOptions {
   std::optional<std::string> findSiliconProfile;
   // Only prints the lines of the reference (the reference options) this profile holds.
   std::optional<std::string> findLinesProfile;
+  // Only prints every peak of this profile, the standard's lines apart (--find-peaks).
+  std::optional<std::string> findPeaksProfile;
+  // Where --find-peaks also writes the sample's peaks as a peak listing.
+  std::optional<std::string> peaksOutPath;
+  // The profile whose sample peaks a calibration writes calibrated beside it (--peaks).
+  std::optional<std::string> peaksProfile;
+  // The peaks' threshold of significance, times the noise (--min-snr).
+  std::optional<double> minSnr;
   // A reading further than this from its reflection's actual two-theta refuses the set.
   double maxOffset = 1.0;
   // The silicon finder's largest scale error of a film, per cent (--max-scale).

@@ -10,6 +10,7 @@
 #include "front/cli/cli_calibration.h"
 #include "front/cli/console_messages.h"
 #include "front/cli/find_lines.h"
+#include "front/cli/find_peaks.h"
 #include "front/cli/list_lines.h"
 #include "front/cli/run_plan.h"
 #include "refs/reference_readings.h"
@@ -65,6 +66,23 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
   return allConverted;
 }
 
+// The sample's peaks of --peaks, calibrated, with the rows outside the calibrated range
+// counted as a converted file's are.
+bool WritePeaks(const CliOptions& options, const Reference& reference,
+                const CalibrationCoefficients& c, const FitQuality& quality,
+                std::uint64_t& rowsOutside, MessageSink& messages, std::ostream& err) {
+  ConversionStats stats;
+  stats.rangeLow = quality.rangeLow;
+  stats.rangeHigh = quality.rangeHigh;
+  if (!WriteCalibratedPeaks(options, reference, c, stats, messages, err))
+    return false;
+  rowsOutside += stats.rowsOutsideRange;
+  if (stats.rowsOutsideRange > 0)
+    SayLines(err, PeaksListPath(*options.peaksProfile), stats.rowsOutsideRange,
+             "outside the calibrated range, converted by extrapolation");
+  return true;
+}
+
 // Draws one chart file; a failure is said with its path.
 bool DrawChartFile(const ChartRequest& request, MessageSink& messages, std::ostream& err) {
   std::string error;
@@ -81,6 +99,8 @@ bool DrawChartFile(const ChartRequest& request, MessageSink& messages, std::ostr
 int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& err) {
   if (options.findSiliconProfile || options.findLinesProfile)
     return RunFindLines(options, out, err);
+  if (options.findPeaksProfile)
+    return RunFindPeaks(options, out, err);
   if (options.listLines)
     return RunListLines(options, out, err);
   Reference reference;
@@ -141,8 +161,11 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
 
   std::vector<CifSource> converted;
   std::uint64_t rowsOutside = 0;
-  const bool allConverted =
+  bool allConverted =
       ConvertFiles(plan.inputs, coefficients, data.quality, converted, rowsOutside, out, err);
+  if (options.peaksProfile &&
+      !WritePeaks(options, reference, coefficients, data.quality, rowsOutside, messages, err))
+    allConverted = false;
   // Drawn after the conversions: it notes the rows they converted by extrapolation.
   if (options.correctionChartPath) {
     ChartRequest request{*options.correctionChartPath,

@@ -15,21 +15,6 @@
 #include "ui/user_texts.h"
 
 namespace pellum::cli {
-namespace {
-
-// The finder's options as --max-scale and --radiation-lines set them.
-FinderOptions FinderOptionsOf(const CliOptions& o) {
-  FinderOptions finder;
-  if (o.maxScalePercent) {
-    finder.maxScale = *o.maxScalePercent / 100.0;
-  }
-  if (o.radiationLines == "ka1") {
-    finder.radiationLines = RadiationLines::KAlpha1;
-  } else if (o.radiationLines == "ka12") {
-    finder.radiationLines = RadiationLines::KAlpha12;
-  }
-  return finder;
-}
 
 // The height with one decimal, as counts are read; a profile in other units (1e-160 or
 // 1e150 per count) gets six significant digits instead: "3.13934e+153".
@@ -44,31 +29,7 @@ void AppendHeight(std::string& line, double height) {
   line.append(digits.data(), result.ptr);
 }
 
-// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".
-void AppendPeak(std::string& line, const ReflectionSearch& r) {
-  if (r.Found()) {
-    AppendFixed(line, r.position, 4);
-    line += ' ';
-    AppendHeight(line, r.height);
-    line += ' ';
-    AppendFixed(line, r.fwhm, 4);
-    line += ' ';
-    AppendFixed(line, r.snr, 1);
-    line += ' ' + UncertaintyText(r);
-  } else {
-    line += "not-found";
-  }
-}
-
-// The K-alpha2 beside a wavelength of the user's is not known: its doublets cannot be fitted.
-bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ostream& err) {
-  if (options.radiationLines == "ka12" && !(set.kAlpha2Ratio > 0.0)) {
-    err << "pellum-cli: --radiation-lines ka12 needs --radiation: the K-alpha2 beside a "
-           "wavelength of your own is not known\n";
-    return false;
-  }
-  return true;
-}
+namespace {
 
 // Finds reference's lines in the profile and prints the search in form; stores the readings
 // in list. False, said on err with the path, when the profile cannot be read, holds fewer
@@ -104,6 +65,46 @@ bool SearchProfile(const std::string& profile, const CliOptions& options,
 }
 
 }  // namespace
+
+// The finder's options as --max-scale and --radiation-lines set them.
+FinderOptions FinderOptionsOf(const CliOptions& o) {
+  FinderOptions finder;
+  if (o.maxScalePercent) {
+    finder.maxScale = *o.maxScalePercent / 100.0;
+  }
+  if (o.radiationLines == "ka1") {
+    finder.radiationLines = RadiationLines::KAlpha1;
+  } else if (o.radiationLines == "ka12") {
+    finder.radiationLines = RadiationLines::KAlpha12;
+  }
+  return finder;
+}
+
+// The K-alpha2 beside a wavelength of the user's is not known: its doublets cannot be fitted.
+bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ostream& err) {
+  if (options.radiationLines == "ka12" && !(set.kAlpha2Ratio > 0.0)) {
+    err << "pellum-cli: --radiation-lines ka12 needs --radiation: the K-alpha2 beside a "
+           "wavelength of your own is not known\n";
+    return false;
+  }
+  return true;
+}
+
+// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".
+void AppendPeak(std::string& line, const ReflectionSearch& r) {
+  if (r.Found()) {
+    AppendFixed(line, r.position, 4);
+    line += ' ';
+    AppendHeight(line, r.height);
+    line += ' ';
+    AppendFixed(line, r.fwhm, 4);
+    line += ' ';
+    AppendFixed(line, r.snr, 1);
+    line += ' ' + UncertaintyText(r);
+  } else {
+    line += "not-found";
+  }
+}
 
 void PrintLineSearch(const LineSearch& search, const LineSet& set, std::ostream& out,
                      HklForm form) {

@@ -13,6 +13,21 @@
 
 namespace pellum::cli {
 
+// The finder's options as --max-scale and --radiation-lines set them.
+FinderOptions FinderOptionsOf(const CliOptions& options);
+
+// False, said on err, when --radiation-lines ka12 asks for the K-alpha2 of a wavelength of
+// the user's, which is not known.
+bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ostream& err);
+
+// A height with one decimal, as counts are read, or six significant digits for a profile in
+// other units: 3139.3, "3.13934e+153".
+void AppendHeight(std::string& line, double height);
+
+// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".
+//   28.3650 3139.3 0.1435 165.8 0.0004
+void AppendPeak(std::string& line, const ReflectionSearch& r);
+
 // One line per line of the reference, then the readings as --two-theta takes them with the
 // same reference options:
 //   peak 1 0 0 21.3587 4012.3 0.0812 212.4 0.0003

@@ -9,6 +9,7 @@
 #include "convert/input_dispatch.h"
 #include "convert/output_naming.h"
 #include "front/cli/chart_output.h"
+#include "front/cli/find_peaks.h"
 #include "ui/user_texts.h"
 
 namespace pellum::cli {
@@ -104,6 +105,9 @@ RunPlan PlanRun(const CliOptions& options) {
   // The profile the readings are found in is read like an input and kept like one.
   if (options.twoThetaFromProfile)
     inputs.emplace(ResolvedFile(*options.twoThetaFromProfile), *options.twoThetaFromProfile);
+  // So is the profile whose peaks are calibrated.
+  if (options.peaksProfile)
+    inputs.emplace(ResolvedFile(*options.peaksProfile), *options.peaksProfile);
   // The calibration record is read like an input: no output may replace it.
   if (options.calibrationPath)
     inputs.emplace(ResolvedFile(*options.calibrationPath), *options.calibrationPath);
@@ -143,6 +147,8 @@ RunPlan PlanRun(const CliOptions& options) {
     written.emplace_back(*options.correctionChartPath, "the correction chart");
   if (options.cifPath)
     written.emplace_back(*options.cifPath, "the CIF");
+  if (options.peaksProfile && !PeaksListPath(*options.peaksProfile).empty())
+    written.emplace_back(PeaksListPath(*options.peaksProfile), "the peaks' reflection list");
   for (std::size_t i = 0; i < written.size() && plan.usageError.empty(); ++i) {
     plan.usageError = clash(written[i].first, written[i].second.c_str());
     for (std::size_t j = 0; j < i && plan.usageError.empty(); ++j) {

@@ -153,6 +153,17 @@ TEST(ParseCommandLine, ProfileOptions) {
       {{"--find-silicon", "film.txt", "--correction-chart", "k.svg"}, false},
       {{"--two-theta-from", "film.txt", "--model", "significant"}, true},
       {{"--two-theta-from", "film.txt", "--max-offset", "1.5", "--calibration-out", "f.cal"}, true},
+      // --find-peaks takes the reference options, the finder's and --min-snr; --peaks goes
+      // with every calibrating form, and --min-snr there only with it.
+      {{"--find-peaks", "film.txt", "--standard", "si-640d", "--min-snr", "8"}, true},
+      {{"--find-peaks", "film.txt", "--peaks-out", "p.pid", "--radiation-lines", "ka12"}, true},
+      {{"--find-peaks", "film.txt", "--min-snr", "0"}, false},
+      {{"--find-peaks", "film.txt", "film.pid"}, false},
+      {{"--find-lines", "film.txt", "--peaks-out", "p.pid"}, false},
+      {{"--two-theta-from", "film.txt", "--peaks", "film.txt", "--min-snr", "3"}, true},
+      {{"--calibration", "f.cal", "--peaks", "film.txt"}, true},
+      {{"--two-theta", "28.4,47.3", "--min-snr", "3"}, false},
+      {{"--find-silicon", "film.txt", "--peaks", "film.txt"}, false},
       // --find-lines takes the reference options and the finder's; --two-theta-from too.
       {{"--find-lines", "film.txt"}, true},
       {{"--find-lines"}, false},

@@ -902,6 +902,69 @@ TEST_F(RunCalibrationTest, ProfilesWithoutTwoReflectionsCalibrateNothing) {
   EXPECT_NE(out_.str().find("two-theta -1,-1,-1,-1,-1,-1\n"), std::string::npos);
 }
 
+// The example film (calcite with silicon): silicon's six lines are the standard's, every
+// calcite line is the sample's; the whole film in one command gives the list that the
+// readings typed and the peaks' listing converted give.
+TEST_F(RunCalibrationTest, FindsTheSamplesPeaksAndCalibratesThem) {
+  ASSERT_EQ(Run({"--find-peaks", kExampleProfile}), kExitDone) << err_.str();
+  const auto film = [](double t) { return -0.05 + 0.9990 * t + 1.5e-6 * t * t; };
+  std::vector<double> sample, standard;
+  std::istringstream lines(out_.str());
+  for (std::string kind; lines >> kind;) {
+    std::string rest;
+    std::getline(lines, rest);
+    std::istringstream fields(rest);
+    if (kind == "standard") {
+      std::string h, k, l;
+      fields >> h >> k >> l;
+    }
+    double position = 0;
+    fields >> position;
+    (kind == "standard" ? standard : sample).push_back(position);
+  }
+  ASSERT_EQ(standard.size(), 6u);
+  for (double calcite : {23.058, 29.406, 31.442, 35.966, 39.402, 43.155, 47.115, 47.489, 48.515,
+                         56.561, 57.398, 60.666, 61.372, 63.048, 64.657, 65.587}) {
+    const auto near = [&](double p) { return std::abs(p - film(calcite)) < 0.03; };
+    EXPECT_EQ(std::count_if(sample.begin(), sample.end(), near), 1) << calcite;
+  }
+  for (double silicon : standard)
+    for (double p : sample)
+      EXPECT_GT(std::abs(p - silicon), 0.1) << silicon;
+
+  Write("film.txt", [] {
+    std::ifstream in(kExampleProfile, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }());
+  const std::string at = folder_.string() + "/";
+  ASSERT_EQ(Run({"--find-lines", at + "film.txt"}), kExitDone);
+  const std::string readings = FoundList(out_.str());
+  ASSERT_EQ(Run({"--find-peaks", at + "film.txt", "--peaks-out", at + "typed/film.pid"}),
+            kExitFileFailed);  // no such folder: said, nothing written
+  EXPECT_NE(err_.str().find(at + "typed/film.pid"), std::string::npos);
+  fs::create_directory(folder_ / "typed");
+  ASSERT_EQ(Run({"--find-peaks", at + "film.txt", "--peaks-out", at + "typed/film.pid"}),
+            kExitDone);
+  ASSERT_EQ(Run({"--two-theta", readings, at + "typed/film.pid"}), kExitDone) << err_.str();
+  ASSERT_EQ(Run({"--two-theta-from", at + "film.txt", "--peaks", at + "film.txt"}), kExitDone)
+      << err_.str();
+  std::ifstream whole(folder_ / "film.dat"), typed(folder_ / "typed/film.dat");
+  std::string wholeFirst, typedFirst;
+  std::getline(whole, wholeFirst);
+  std::getline(typed, typedFirst);
+  EXPECT_EQ(wholeFirst, at + "film.dat");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(whole)), {}),
+            std::string((std::istreambuf_iterator<char>(typed)), {}));
+  // A listing converted in the same command would give the same output: refused first.
+  Write("film.pid", "2-Theta d BG H I\n30 2.9 1 1 500\n");
+  fs::remove(folder_ / "film.dat");
+  EXPECT_EQ(Run({"--two-theta-from", at + "film.txt", "--peaks", at + "film.txt", at + "film.pid"}),
+            kExitRefused);
+  EXPECT_NE(err_.str().find("the peaks' reflection list would be the output"), std::string::npos)
+      << err_.str();
+  EXPECT_FALSE(fs::exists(folder_ / "film.dat"));
+}
+
 // The profile the readings come from is an input like the files: neither the report nor
 // a conversion's output may replace it.
 TEST_F(RunCalibrationTest, TheReadingsProfileIsKept) {

@@ -1,0 +1,41 @@
+#pragma once
+
+// pellum-cli's peaks of a film: --find-peaks (every peak of a profile, the standard's lines
+// apart, and the sample's as a peak listing with --peaks-out) and --peaks (the sample's
+// peaks calibrated beside the profile, in a calibrating form).
+
+#include <iostream>
+
+#include "calib/calibration_coefficients.h"
+#include "convert/conversion_stats.h"
+#include "front/cli/cli_options.h"
+#include "refs/reference_choice.h"
+#include "ui/message_sink.h"
+
+namespace pellum::cli {
+
+// --find-peaks PROFILE: one line a peak in order of two-theta, the standard's found lines
+//   standard 1 1 1 28.4417 1000.0 0.1000 250.0 0.0003
+// and the sample's
+//   peak 30.12345 400.0 0.1000 42.58 100.0 0.00080
+// (position, height, FWHM, area, signal-to-noise, su); "radiation-lines ka12" when the peaks
+// were fitted as K-alpha doublets. Without the standard's lines in it every peak is the
+// sample's, and a note says so. With --peaks-out the sample's peaks go to that file as a
+// peak listing, replaced only when complete. 0 when done; 1 when the listing could not be
+// written; 2 when the profile cannot be read or the options cannot be had.
+int RunFindPeaks(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+// The reflection list of --peaks PROFILE: the sample's peaks found as --find-peaks finds
+// them, written as the listing of --peaks-out and converted with coefficients by the listing
+// converter to the output beside the profile (film.txt -> film.dat). False, said on
+// messages, when the profile cannot be read or the list cannot be written. stats counts
+// the rows converted, as for any listing.
+bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
+                          const CalibrationCoefficients& coefficients, ConversionStats& stats,
+                          MessageSink& messages, std::ostream& err);
+
+// Where --peaks PROFILE writes its reflection list: the profile's name up to its first dot,
+// then .dat; empty when the name cannot make one.
+std::string PeaksListPath(const std::string& profile);
+
+}  // namespace pellum::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+// A film's peaks read from its profile file: the standard's lines found as the finder finds
+// them, whether the film shows K-alpha2, and the sample's own peaks apart from the standard's;
+// and the sample's peaks as a peak listing the listing converter reads.
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "peaks/line_finder.h"
+#include "peaks/profile_peaks.h"
+#include "ui/message_sink.h"
+
+namespace pellum {
+
+struct FilmPeaks {
+  LineSearch standard;              // the standard's lines, as --find-lines finds them
+  bool standardFound = false;       // two lines or more, and their set not refused
+  bool kAlpha2 = false;             // each peak fitted as a K-alpha doublet
+  std::vector<ProfilePeak> sample;  // in order of two-theta, the standard's lines left out
+};
+
+// Finds the standard's lines of set in the profile at path (FindLinesInProfile), then every
+// peak of the whole profile with the K-alpha lines the standard's search decided (when its
+// lines were not found, decided from the clearest peaks as options.radiationLines says), and
+// keeps apart those that are the standard's. minSnr is the peaks' threshold. False, said on
+// messages with the path, when the profile cannot be read whole.
+bool FindFilmPeaks(const std::string& path, const LineSet& set, const FinderOptions& options,
+                   double minSnr, FilmPeaks& film, MessageSink& messages);
+
+// The peaks as a peak listing: a heading whose first field is "2-Theta", then one peak a
+// line, two-theta first and the relative intensity (per cent of the highest) fifth, as the
+// listing converter reads them; d at wavelength, the background and the height, then the
+// area, the width and the position's su.
+//
+//   2-Theta d(A) BG Height I% Area FWHM SU
+//   28.44170 3.135659 20.0 1000.0 100.0 108.52 0.1000 0.00030
+void WritePeakListing(std::ostream& out, std::span<const ProfilePeak> peaks, double wavelength);
+
+}  // namespace pellum

@@ -1,0 +1,134 @@
+// Every peak of a profile: synthetic films with known peaks (laboratory and synchrotron
+// widths, K-alpha doublets, overlaps, faint peaks, steep backgrounds), and the peak listing
+// read back by the listing converter.
+#include "peaks/profile_peaks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "convert/listing_converter.h"
+#include "peaks/film_peaks.h"
+#include "tests/peaks/synthetic_profile.h"
+
+namespace pellum {
+namespace {
+
+using testing::SyntheticPeak;
+using testing::SyntheticProfile;
+
+struct PeaksCase {
+  const char* name;
+  SyntheticProfile profile;
+  std::vector<double> found;        // where the film has a peak that must be found
+  std::vector<double> absent = {};  // where nothing may be reported (K-alpha2, faint peaks)
+  RadiationLines lines = RadiationLines::Auto;
+  bool doublets = false;  // what Auto decides
+};
+
+SyntheticProfile Film(double start, double end, double step, double background,
+                      std::vector<SyntheticPeak> peaks) {
+  SyntheticProfile p;
+  p.start = start;
+  p.end = end;
+  p.step = step;
+  p.background = background;
+  p.peaks = std::move(peaks);
+  return p;
+}
+
+std::vector<PeaksCase> Cases() {
+  std::vector<PeaksCase> cases = {
+      {"Laboratory",
+       Film(20, 60, 0.01, 100,
+            {{25, 2000, 0.1},
+             {31.2, 500, 0.1},
+             {37, 120, 0.11},
+             {45, 1000, 0.12},
+             {52.3, 800, 0.12}}),
+       {25, 31.2, 37, 45, 52.3}},
+      // 1.8 and 1.2 widths apart, the middle one a shoulder of the tallest.
+      {"Overlaps",
+       Film(20, 40, 0.01, 100,
+            {{30, 1000, 0.1},
+             {30.18, 600, 0.1},
+             {34, 1500, 0.15},
+             {34.18, 700, 0.15},
+             {34.36, 700, 0.15}}),
+       {30, 30.18, 34, 34.18, 34.36}},
+      {"Synchrotron",
+       Film(5, 12, 0.001, 50, {{6.1, 3000, 0.006}, {8.4, 2000, 0.005}, {10.7, 900, 0.008}}),
+       {6.1, 8.4, 10.7}},
+      // Signal-to-noise 2 is noise; 12 is a peak.
+      {"Faint",
+       Film(20, 40, 0.01, 100, {{26, 20, 0.1}, {33, 120, 0.1}, {36, 3000, 0.1}}),
+       {33, 36},
+       {26}},
+      {"SteepBackground",
+       [] {
+         SyntheticProfile p = Film(20, 50, 0.02, 3000, {{24, 1500, 0.15}, {41, 600, 0.15}});
+         p.slope = -90;
+         return p;
+       }(),
+       {24, 41}},
+  };
+  SyntheticProfile doublets =
+      Film(25, 95, 0.01, 100, {{30, 1000, 0.1}, {50, 800, 0.1}, {70, 900, 0.12}, {88, 700, 0.14}});
+  doublets.kAlpha2 = true;
+  cases.push_back({"KAlpha12",
+                   doublets,
+                   {30, 50, 70, 88},
+                   {KAlpha2TwoTheta(50), KAlpha2TwoTheta(70), KAlpha2TwoTheta(88)},
+                   RadiationLines::Auto,
+                   true});
+  return cases;
+}
+
+TEST(FindProfilePeaks, FindsEveryPeakOnceAndNothingElse) {
+  for (const PeaksCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    PeakSearchOptions options;
+    options.radiationLines = c.lines;
+    const ProfilePeaks found = FindProfilePeaks(testing::MakeProfile(c.profile), options);
+    EXPECT_EQ(found.kAlpha2, c.doublets);
+    for (double at : c.found) {
+      int near = 0;
+      for (const ProfilePeak& p : found.peaks) {
+        if (std::abs(p.position - at) < 0.5 * p.fwhm) {
+          ++near;
+          // Within three su, and the su no more than a tenth of the width.
+          EXPECT_NEAR(p.position, at, std::max(3.0 * p.su, 0.2 * c.profile.step)) << at;
+          EXPECT_LT(p.su, 0.1 * p.fwhm) << at;
+        }
+      }
+      EXPECT_EQ(near, 1) << at;
+    }
+    for (double at : c.absent)
+      for (const ProfilePeak& p : found.peaks)
+        EXPECT_GT(std::abs(p.position - at), 0.5 * p.fwhm) << at;
+    EXPECT_EQ(found.peaks.size(), c.found.size());
+  }
+}
+
+// The listing the converter reads: two-theta first, the intensity (per cent of the highest)
+// fifth; converted with a1 = 0.1 the rows give each peak 0.1 higher.
+TEST(WritePeakListing, ReadsBackThroughTheListingConverter) {
+  const std::vector<ProfilePeak> peaks = {{28.44170, 1000, 0.1, 108.52, 250, 0.0003, 20},
+                                          {47.30312, 550, 0.12, 70.1, 120, 0.0009, 18}};
+  std::ostringstream listing;
+  WritePeakListing(listing, peaks, 1.5405929);
+  EXPECT_EQ(listing.str(),
+            "2-Theta d(A) BG Height I% Area FWHM SU\n"
+            "28.44170 3.135618 20.0 1000.0 100.0 108.52 0.1000 0.00030\n"
+            "47.30312 1.920108 18.0 550.0 55.0 70.10 0.1200 0.00090\n");
+  std::istringstream in(listing.str());
+  std::ostringstream out;
+  EXPECT_EQ(ConvertListing(in, out, "/lab/film.dat", {0.0, 0.1, 1.0, 0.0}),
+            ConversionOutcome::Converted);
+  EXPECT_EQ(out.str(),
+            "/lab/film.dat\n0 0 0   28.541700     100.0\n0 0 0   47.403120      55.0\n0 0 0\n");
+}
+
+}  // namespace
+}  // namespace pellum
