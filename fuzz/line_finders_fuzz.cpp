@@ -1,11 +1,14 @@
-// Arbitrary profiles through the line finder, with the built-in silicon table and other sets.
-// Whatever the profile, a search must end without a fault, answer for every line of its
-// set, put a line it found inside the profile with a finite position, width and
-// uncertainty, and say why whenever it refuses the set.
+// Arbitrary profiles through the line finder, with the built-in silicon table and other sets,
+// and through the search of every peak. Whatever the profile, a search must end without a
+// fault, answer for every line of its set, put a line it found inside the profile with a
+// finite position, width and uncertainty, and say why whenever it refuses the set; every
+// peak lies in the profile, in order, with a finite centre, a width, a height as clear as
+// asked and an su.
 //
 // Input: byte 0 chooses the set (bits 0-1: the silicon table, LaB6 for Cu K-alpha1, silicon
 // SRM 640e for Cr K-alpha1 with its fluorite look-alike lines), the radiation lines (bits
-// 2-3: auto, K-alpha1, the doublet) and how the rest is read (bit 4). Read as a grid, byte 1
+// 2-3: auto, K-alpha1, the doublet), how the rest is read (bit 4) and whether every peak is
+// searched for too (bit 5). Read as a grid, byte 1
 // is the first two-theta, byte 2 the step and every later two bytes an intensity; read as
 // text, the rest is a profile file as a film reader writes it.
 #include <cmath>
@@ -17,6 +20,7 @@
 
 #include "peaks/line_finder.h"
 #include "peaks/line_readings.h"
+#include "peaks/profile_peaks.h"
 #include "peaks/profile_points.h"
 
 namespace {
@@ -86,6 +90,21 @@ void CheckFound(const ReflectionSearch& line, const std::vector<ProfilePoint>& p
     std::abort();
 }
 
+// The peaks of the profile: inside it, in order of two-theta, each a peak.
+void CheckPeaks(const std::vector<ProfilePoint>& points, pellum::RadiationLines lines) {
+  pellum::PeakSearchOptions options;
+  options.radiationLines = lines;
+  double previous = -1.0;
+  for (const pellum::ProfilePeak& p : pellum::FindProfilePeaks(points, options).peaks) {
+    if (!(p.position > previous) || p.position < points.front().twoTheta ||
+        p.position > points.back().twoTheta || !(p.fwhm > 0.0) || !std::isfinite(p.fwhm) ||
+        !(p.snr >= options.minSnr) || !(p.su >= 0.0) || !std::isfinite(p.su) ||
+        !std::isfinite(p.area))
+      std::abort();
+    previous = p.position;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -115,5 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();  // every refusal says why, and only a refusal does
   if (search.Refused() && search.FoundCount() != 0)
     std::abort();
+  if ((data[0] & 32) != 0 && !points.empty())
+    CheckPeaks(points, options.radiationLines);
   return 0;
 }

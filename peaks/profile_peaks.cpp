@@ -30,14 +30,6 @@ struct Fitted {
   PeakFit fit;
 };
 
-std::span<const ProfilePoint> Within(std::span<const ProfilePoint> points, double low,
-                                     double high) {
-  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
-  const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
-  const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);
-  return {first, last};
-}
-
 struct Block {
   std::span<const ProfilePoint> points;
   double noise = 0.0;
@@ -66,7 +58,7 @@ std::vector<PeakCandidate> Candidates(std::span<const ProfilePoint> points,
   for (const Block& block : blocks) {
     const double low = block.points.front().twoTheta;
     const double high = block.points.back().twoTheta;
-    const auto around = Within(points, low - 2.0 * reach, high + 2.0 * reach);
+    const auto around = PointsBetween(points, low - 2.0 * reach, high + 2.0 * reach);
     for (const PeakCandidate& c :
          FindPeakCandidates(around, low, high, reach, block.noise, minStrength)) {
       if (c.centre >= low && c.centre <= high)
@@ -145,7 +137,8 @@ bool FitCandidate(std::span<const ProfilePoint> points, const std::vector<PeakCa
     request.neighbours.push_back(guess(all[j]));
   request.shoulder = shoulder;
   const double span = FitSpan(o);
-  return FitAt(Within(points, c.centre - span, c.centre + span), request, points, noise, o, out);
+  return FitAt(PointsBetween(points, c.centre - span, c.centre + span), request, points, noise, o,
+               out);
 }
 
 // A fitted peak alone, without its background and neighbours, K-alpha2 and all.
@@ -166,7 +159,7 @@ void RefineBlends(std::span<const ProfilePoint> points, std::vector<Fitted>& fit
   std::vector<Fitted> refined = fitted;
   for (std::size_t i = 0; i < fitted.size(); ++i) {
     const double at = fitted[i].peak.position;
-    const auto near = Within(points, at - span, at + span);
+    const auto near = PointsBetween(points, at - span, at + span);
     std::vector<ProfilePoint> local(near.begin(), near.end());
     bool third = false;
     for (std::size_t j = 0; j < fitted.size(); ++j) {
@@ -284,7 +277,7 @@ std::vector<ProfilePoint> Residual(std::span<const ProfilePoint> points,
     const double reach = 10.0 * f.peak.fwhm;
     const double far = alone.kAlpha2 ? KAlpha2TwoTheta(f.peak.position, alone.kAlpha2Ratio) : 0.0;
     const auto near =
-        Within(points, f.peak.position - reach, std::max(f.peak.position, far) + reach);
+        PointsBetween(points, f.peak.position - reach, std::max(f.peak.position, far) + reach);
     const std::size_t first = static_cast<std::size_t>(near.data() - points.data());
     for (std::size_t k = 0; k < near.size(); ++k)
       rest[first + k].intensity -= alone.At(near[k].twoTheta);

@@ -119,6 +119,14 @@ ProfileReading ReadProfilePoints(std::istream& in, std::span<const TwoThetaSpan>
   return reading;
 }
 
+std::span<const ProfilePoint> PointsBetween(std::span<const ProfilePoint> points, double low,
+                                           double high) {
+  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
+  const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
+  const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);
+  return {first, last};
+}
+
 bool ReadProfileFile(const std::string& path, std::span<const TwoThetaSpan> spans,
                      std::vector<ProfilePoint>& points, MessageSink& messages) {
   InputFile input;

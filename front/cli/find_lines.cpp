@@ -38,12 +38,7 @@ bool SearchProfile(const std::string& profile, const CliOptions& options,
                    const Reference& reference, HklForm form, std::ostream& out, std::ostream& err,
                    std::string& list) {
   LineSet set;
-  std::string error;
-  if (!LineSetOf(reference, set, error)) {
-    err << "pellum-cli: " << error << '\n';
-    return false;
-  }
-  if (!CheckRadiationLines(options, set, err))
+  if (!LineSetFor(options, reference, set, err))
     return false;
   ConsoleMessages messages(out, err);
   LineSearch search;
@@ -88,6 +83,16 @@ bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ost
     return false;
   }
   return true;
+}
+
+bool LineSetFor(const CliOptions& options, const Reference& reference, LineSet& set,
+                std::ostream& err) {
+  std::string error;
+  if (!LineSetOf(reference, set, error)) {
+    err << "pellum-cli: " << error << '\n';
+    return false;
+  }
+  return CheckRadiationLines(options, set, err);
 }
 
 // A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".

@@ -20,6 +20,11 @@ FinderOptions FinderOptionsOf(const CliOptions& options);
 // the user's, which is not known.
 bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ostream& err);
 
+// The reference's lines as the finder takes them, the radiation lines checked; false, said
+// on err, when they cannot be had.
+bool LineSetFor(const CliOptions& options, const Reference& reference, LineSet& set,
+                std::ostream& err);
+
 // A height with one decimal, as counts are read, or six significant digits for a profile in
 // other units: 3139.3, "3.13934e+153".
 void AppendHeight(std::string& line, double height);

@@ -1,6 +1,5 @@
 #include "front/cli/find_peaks.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "calib/fixed_notation.h"
@@ -12,6 +11,7 @@
 #include "front/cli/console_messages.h"
 #include "front/cli/find_lines.h"
 #include "front/cli/list_lines.h"
+#include "front/cli/run_plan.h"
 #include "io/replacing_output_file.h"
 #include "peaks/film_peaks.h"
 #include "ui/user_texts.h"
@@ -19,22 +19,11 @@
 namespace pellum::cli {
 namespace {
 
-// Says nothing: a name that makes no list is said when the list is written.
-class SilentMessages : public MessageSink {
- public:
-  void ShowMessage(std::string_view, std::string_view, MessageKind) override {}
-};
-
 // The film's peaks as the reference options, --radiation-lines and --min-snr ask; false,
 // said on err or messages, when the reference or the profile cannot be had.
 bool FindPeaksOf(const std::string& profile, const CliOptions& options, const Reference& reference,
                  LineSet& set, FilmPeaks& film, MessageSink& messages, std::ostream& err) {
-  std::string error;
-  if (!LineSetOf(reference, set, error)) {
-    err << "pellum-cli: " << error << '\n';
-    return false;
-  }
-  if (!CheckRadiationLines(options, set, err))
+  if (!LineSetFor(options, reference, set, err))
     return false;
   return FindFilmPeaks(profile, set, FinderOptionsOf(options),
                        options.minSnr.value_or(kDefaultMinPeakSnr), film, messages);
@@ -116,16 +105,6 @@ int RunFindPeaks(const CliOptions& options, std::ostream& out, std::ostream& err
       !WriteListing(*options.peaksOutPath, film, reference.wavelength, messages))
     return kExitFileFailed;
   return kExitDone;
-}
-
-std::string PeaksListPath(const std::string& profile) {
-  SilentMessages quiet;
-  std::string baseName;
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(profile, error);
-  if (MakeBaseName(error ? profile : absolute.string(), baseName, quiet) == 0)
-    return "";
-  return MakeOutputPath(baseName, ".dat");
 }
 
 bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,

@@ -34,8 +34,4 @@ bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
                           const CalibrationCoefficients& coefficients, ConversionStats& stats,
                           MessageSink& messages, std::ostream& err);
 
-// Where --peaks PROFILE writes its reflection list: the profile's name up to its first dot,
-// then .dat; empty when the name cannot make one.
-std::string PeaksListPath(const std::string& profile);
-
 }  // namespace pellum::cli

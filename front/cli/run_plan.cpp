@@ -9,7 +9,6 @@
 #include "convert/input_dispatch.h"
 #include "convert/output_naming.h"
 #include "front/cli/chart_output.h"
-#include "front/cli/find_peaks.h"
 #include "ui/user_texts.h"
 
 namespace pellum::cli {
@@ -86,6 +85,14 @@ std::string CheckChart(const std::optional<std::string>& path) {
 }
 
 }  // namespace
+
+std::string PeaksListPath(const std::string& profile) {
+  SilentMessages quiet;
+  std::string baseName;
+  if (MakeBaseName(AbsolutePath(profile), baseName, quiet) == 0)
+    return "";
+  return MakeOutputPath(baseName, ".dat");
+}
 
 RunPlan PlanRun(const CliOptions& options) {
   RunPlan plan;

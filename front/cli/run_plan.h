@@ -31,4 +31,9 @@ struct RunPlan {
 // same output!"); the earlier output is kept. The profile of --two-theta-from is an input.
 RunPlan PlanRun(const CliOptions& options);
 
+// Where --peaks PROFILE writes its reflection list: the profile's full path up to the first
+// dot of its name, then .dat; empty when the name cannot make one.
+//   /data/film.txt -> /data/film.dat
+std::string PeaksListPath(const std::string& profile);
+
 }  // namespace pellum::cli
