@@ -154,16 +154,22 @@ FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const s
   return q;
 }
 
-double CorrectionUncertainty(const FitQuality& quality, double twoTheta) {
+double CorrectionCovariance(const FitQuality& quality, double x1, double x2) {
   if (!quality.uncertaintiesDefined)
     return kNotANumber;
-  const double t = (twoTheta - quality.centre) / quality.scale;
-  const std::array<double, 3> u = {1.0, t, t * t};
-  double variance = 0.0;
+  const double t1 = (x1 - quality.centre) / quality.scale;
+  const double t2 = (x2 - quality.centre) / quality.scale;
+  const std::array<double, 3> u = {1.0, t1, t1 * t1};
+  const std::array<double, 3> v = {1.0, t2, t2 * t2};
+  double covariance = 0.0;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      variance += u[i] * quality.scaledCovariance[i * 3 + j] * u[j];
-  return std::sqrt(std::max(variance, 0.0));
+      covariance += u[i] * quality.scaledCovariance[i * 3 + j] * v[j];
+  return covariance;
+}
+
+double CorrectionUncertainty(const FitQuality& quality, double twoTheta) {
+  return std::sqrt(std::max(CorrectionCovariance(quality, twoTheta, twoTheta), 0.0));
 }
 
 }  // namespace pellum

@@ -65,4 +65,9 @@ FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const s
 // the sum of the su). Not a number when the uncertainties are not defined.
 double CorrectionUncertainty(const FitQuality& quality, double twoTheta);
 
+// The covariance of the calibrated two-theta at two experimental two-thetas: the lines of one
+// film share the calibration's error, so their errors are correlated through it.
+//   CorrectionCovariance(q, x, x) == CorrectionUncertainty(q, x)^2
+double CorrectionCovariance(const FitQuality& quality, double x1, double x2);
+
 }  // namespace pellum
