@@ -11,6 +11,7 @@
 #include "front/cli/console_messages.h"
 #include "front/cli/find_lines.h"
 #include "front/cli/list_lines.h"
+#include "front/cli/refine_cell.h"
 #include "front/cli/run_plan.h"
 #include "refs/reference_readings.h"
 #include "ui/user_texts.h"
@@ -83,6 +84,8 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
     return RunFindLines(options, out, err);
   if (options.listLines)
     return RunListLines(options, out, err);
+  if (options.refineCellList)
+    return RunRefineCell(options, out, err);
   Reference reference;
   std::string error;
   if (!ChooseReferenceForReadings(options, reference, error)) {
