@@ -116,6 +116,10 @@ bool LeastSquares(const CellParameters& parameters, std::vector<double>& free,
   return false;
 }
 
+bool Measurable(const ObservedLine& line) {
+  return line.twoTheta > 0.0 && line.twoTheta < 180.0;
+}
+
 bool SameLine(const UnitCell& cell, const Hkl& a, const Hkl& b) {
   const double qa = InverseSpacingSquared(cell, a), qb = InverseSpacingSquared(cell, b);
   return std::abs(qa - qb) <= kSameSpacing * std::max(qa, qb);
@@ -142,7 +146,10 @@ Assignment AssignLines(const CellRequest& request, const UnitCell& cell,
                        const std::vector<AllowedLine>& allowed) {
   Assignment a;
   for (const ObservedLine& line : request.lines) {
-    a.lines.push_back(IndexLine(line.twoTheta, allowed, request.wavelength, request.tolerance));
+    // A two-theta off the scale (a listing's field that held no number) indexes to nothing.
+    a.lines.push_back(Measurable(line)
+                          ? IndexLine(line.twoTheta, allowed, request.wavelength, request.tolerance)
+                          : LineAssignment{});
     a.used.push_back(a.lines.back().kind == LineIndexing::Indexed &&
                      !Excluded(request, cell, line, a.lines.back()));
   }
@@ -164,8 +171,9 @@ FitLines LinesOf(const CellRequest& request, const Assignment& assignment) {
 double HighestQ(const CellRequest& request) {
   double most = 0.0;
   for (const ObservedLine& line : request.lines)
-    most = std::max(
-        most, QOfTwoTheta(std::min(line.twoTheta + request.tolerance, 180.0), request.wavelength));
+    if (Measurable(line))
+      most = std::max(most, QOfTwoTheta(std::min(line.twoTheta + request.tolerance, 180.0),
+                                        request.wavelength));
   return most;
 }
 
@@ -173,9 +181,8 @@ std::string Refusal(const CellRequest& request) {
   if (!(request.wavelength > 0.0) || !(request.tolerance > 0.0))
     return "the wavelength and the indexing tolerance must be positive";
   for (const ObservedLine& line : request.lines)
-    if (!(line.twoTheta > 0.0 && line.twoTheta < 180.0) || !(line.su > 0.0) ||
-        !std::isfinite(line.su))
-      return "a line's two-theta must lie between 0 and 180 degrees and its su be positive";
+    if (!(line.su > 0.0) || !std::isfinite(line.su))
+      return "a line's su must be a positive number of degrees";
   const CellSpaceGroup& g = request.group;
   const std::string shape = ShapeProblem(g.shape, g.uniqueAxis, request.trial);
   if (!shape.empty())

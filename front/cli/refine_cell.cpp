@@ -161,6 +161,37 @@ void PrintRefinedCell(const RefinedCell& refined, const CellRequest& request, st
   out << text;
 }
 
+bool RefineListingCell(const std::string& path, const CellRequest& cell, double lineSu,
+                       const CalibrationCoefficients& coefficients, const FitQuality& quality,
+                       std::vector<RowIndices>& indices, std::ostream& out, std::ostream& err) {
+  InputFile input;
+  std::vector<ListingRow> rows;
+  if (!input.Open(path) || !ReadListingRows(input.Stream(), rows, kMostListedLines)) {
+    err << "pellum-cli: " << path << ": no cell: the listing's lines cannot be read (at most "
+        << kMostListedLines << ")\n";
+    return false;
+  }
+  CellRequest request = cell;
+  request.calibration = &quality;
+  for (const ListingRow& row : rows) {
+    const double twoTheta = CalibratedTwoTheta(coefficients, row.reading);
+    request.lines.push_back({twoTheta, lineSu, row.reading, row.intensity});
+  }
+  const RefinedCell refined = RefineCell(request);
+  if (!refined.ok) {
+    err << "pellum-cli: " << path << ": no cell: " << refined.error << '\n';
+    return false;
+  }
+  indices.clear();
+  for (const RefinedLine& line : refined.lines) {
+    const Hkl& hkl = line.assignment.nearest.hkl;
+    indices.push_back({line.assignment.kind == LineIndexing::Indexed, hkl.h, hkl.k, hkl.l});
+  }
+  out << "cell file " << path << '\n';
+  PrintRefinedCell(refined, request, out);
+  return true;
+}
+
 int RunRefineCell(const CliOptions& options, std::ostream& out, std::ostream& err) {
   Reference radiation;
   std::string error;
