@@ -70,6 +70,11 @@ std::optional<ListedLine> RowOf(const std::vector<std::string_view>& fields) {
 
 bool ReadReflectionList(std::istream& in, std::vector<ListedLine>& lines, std::string& error) {
   lines.clear();
+  const auto refuse = [&lines, &error](std::string why) {
+    lines.clear();
+    error = std::move(why);
+    return false;
+  };
   std::string text;
   for (std::size_t row = 1; ReadTextLine(in, text, kKeptLineBytes); ++row) {
     const std::vector<std::string_view> fields = Fields(text);
@@ -81,27 +86,21 @@ bool ReadReflectionList(std::istream& in, std::vector<ListedLine>& lines, std::s
     if (!line) {
       if (row == 1)
         continue;  // the .dat's own path
-      error = "row " + std::to_string(row) + " is no line of a reflection list";
-      return false;
+      return refuse("row " + std::to_string(row) + " is no line of a reflection list");
     }
     if (!(line->twoTheta > 0.0 && line->twoTheta < 180.0)) {
-      error = "row " + std::to_string(row) + ": two-theta must lie between 0 and 180 degrees";
-      return false;
+      return refuse("row " + std::to_string(row) +
+                    ": two-theta must lie between 0 and 180 degrees");
     }
     if (lines.size() == kMostListedLines) {
-      error = "more than " + std::to_string(kMostListedLines) + " lines";
-      return false;
+      return refuse("more than " + std::to_string(kMostListedLines) + " lines");
     }
     lines.push_back(*line);
   }
-  if (in.bad()) {
-    error = "the file could not be read whole";
-    return false;
-  }
-  if (lines.empty()) {
-    error = "the list holds no line";
-    return false;
-  }
+  if (in.bad())
+    return refuse("the file could not be read whole");
+  if (lines.empty())
+    return refuse("the list holds no line");
   return true;
 }
 
