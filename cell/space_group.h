@@ -36,7 +36,7 @@ inline constexpr double kSameSpacing = 1e-7;
 
 // Every allowed line of the cell with 1/d^2 up to qMax, in order of q. False with error when
 // the cell would need more than kMostCellReflections reflections searched.
-inline constexpr double kMostCellReflections = 4.0e6;
+inline constexpr double kMostCellReflections = 2.0e6;
 bool AllowedLines(const CellSpaceGroup& group, const UnitCell& cell, double qMax,
                   std::vector<AllowedLine>& lines, std::string& error);
 

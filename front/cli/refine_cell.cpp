@@ -152,6 +152,10 @@ void PrintRefinedCell(const RefinedCell& refined, const CellRequest& request, st
   if (refined.usedCount <= refined.freeCount)
     text += "cell no esd from the scatter: " + std::to_string(refined.usedCount) +
             " lines for as many free parameters\n";
+  if (request.calibration != nullptr && !request.calibration->uncertaintiesDefined)
+    text +=
+        "cell no esd from the calibration: its covariance is not defined with as many "
+        "readings as coefficients\n";
   for (const RefinedLine& line : refined.lines)
     text += LineRow(line);
   text += "m20 " + Shortest(refined.m20.value) + ' ' + std::to_string(refined.m20.possible) + ' ' +
