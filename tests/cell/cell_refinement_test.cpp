@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "cell/cell_refinement.h"
@@ -252,6 +253,83 @@ TEST(FiguresOfMerit, FollowThePublishedDefinitions) {
   EXPECT_EQ(f.possible, 4);
   EXPECT_NEAR(f.meanDifference, 0.015, 1e-12);
   EXPECT_TRUE(std::isnan(DeWolffM20({}, allowed).value));
+}
+
+// The esds of a tetragonal cell against the definitions worked out independently: the
+// derivatives of two-theta by a and c written out, N = J^T W J, the scatter's esd, the
+// calibration's through A V A^T, and the volume's from both.
+TEST(CellRefinement, EsdsFollowTheirDefinitions) {
+  const UnitCell truth{{3.7852, 3.7852, 9.5139, 90, 90, 90}};
+  std::vector<ObservedLine> lines = LinesOf(Group("I 41/a m d"), truth);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].twoTheta += 0.004 * std::sin(3.0 * double(i));
+    lines[i].su = 0.002 + 0.001 * double(i % 3);
+  }
+  FitQuality calibration;
+  calibration.uncertaintiesDefined = true;
+  calibration.centre = 50.0;
+  calibration.scale = 25.0;
+  calibration.scaledCovariance = {4e-6, 1e-6, 0, 1e-6, 9e-6, -2e-6, 0, -2e-6, 1e-6};
+  CellRequest request = RequestOf("I 41/a m d", truth, lines);
+  request.calibration = &calibration;
+  const RefinedCell r = RefineCell(request);
+  ASSERT_TRUE(r.ok) << r.error;
+  const double a = r.cell.p[0], c = r.cell.p[2];
+  std::vector<std::array<double, 2>> j;
+  std::vector<double> w, t;
+  double sum = 0.0;
+  for (const RefinedLine& line : r.lines) {
+    ASSERT_TRUE(line.used);
+    const Hkl& m = line.assignment.nearest.hkl;
+    const double q = (m.h * m.h + m.k * m.k) / (a * a) + m.l * m.l / (c * c);
+    const double theta = std::asin(kCopper * std::sqrt(q) / 2.0);
+    // d(2theta, degrees)/dq, then dq/da and dq/dc.
+    const double perQ = 360.0 / std::numbers::pi * kCopper / (4.0 * std::sqrt(q) * std::cos(theta));
+    j.push_back({perQ * -2.0 * (m.h * m.h + m.k * m.k) / (a * a * a),
+                 perQ * -2.0 * m.l * m.l / (c * c * c)});
+    w.push_back(1.0 / (line.observed.su * line.observed.su));
+    t.push_back((line.observed.experimental - 50.0) / 25.0);
+    sum += w.back() * line.difference * line.difference;
+  }
+  double n11 = 0, n12 = 0, n22 = 0;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    n11 += w[i] * j[i][0] * j[i][0];
+    n12 += w[i] * j[i][0] * j[i][1];
+    n22 += w[i] * j[i][1] * j[i][1];
+  }
+  const double det = n11 * n22 - n12 * n12;
+  const double inv[2][2] = {{n22 / det, -n12 / det}, {-n12 / det, n11 / det}};
+  const double reduced = sum / double(j.size() - 2);
+  double cal[2][2] = {};
+  for (std::size_t i = 0; i < j.size(); ++i)
+    for (std::size_t k = 0; k < j.size(); ++k) {
+      const double gi[3] = {1, t[i], t[i] * t[i]}, gk[3] = {1, t[k], t[k] * t[k]};
+      double v = 0.0;
+      for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+          v += gi[x] * calibration.scaledCovariance[std::size_t(x * 3 + y)] * gk[y];
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < 2; ++q) {
+          const double api = (inv[p][0] * j[i][0] + inv[p][1] * j[i][1]) * w[i];
+          const double aqk = (inv[q][0] * j[k][0] + inv[q][1] * j[k][1]) * w[k];
+          cal[p][q] += api * v * aqk;
+        }
+    }
+  const double scatterA = std::sqrt(inv[0][0] * reduced), scatterC = std::sqrt(inv[1][1] * reduced);
+  EXPECT_NEAR(r.esdScatter[0], scatterA, 1e-6 * scatterA);
+  EXPECT_NEAR(r.esdScatter[1], scatterA, 1e-6 * scatterA);  // b is a
+  EXPECT_NEAR(r.esdScatter[2], scatterC, 1e-6 * scatterC);
+  EXPECT_NEAR(r.esdCalibration[0], std::sqrt(cal[0][0]), 1e-6 * std::sqrt(cal[0][0]));
+  EXPECT_NEAR(r.esdCalibration[2], std::sqrt(cal[1][1]), 1e-6 * std::sqrt(cal[1][1]));
+  EXPECT_NEAR(r.esd[2], std::hypot(scatterC, std::sqrt(cal[1][1])), 1e-6 * r.esd[2]);
+  // V = a^2 c: its gradient (2ac, a^2) through the whole covariance.
+  const double g[2] = {2 * a * c, a * a};
+  double variance = 0.0;
+  for (int p = 0; p < 2; ++p)
+    for (int q = 0; q < 2; ++q)
+      variance += g[p] * (inv[p][q] * reduced + cal[p][q]) * g[q];
+  EXPECT_NEAR(r.volumeEsd, std::sqrt(variance), 1e-6 * std::sqrt(variance));
+  EXPECT_EQ(r.esd[4], 0.0);
 }
 
 }  // namespace

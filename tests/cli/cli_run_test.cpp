@@ -1352,6 +1352,39 @@ TEST_F(RunCalibrationTest, RefinesTheCellOfAListingAndOfItsReflectionList) {
   EXPECT_EQ(Run({"--two-theta", six, "--cell", "5,5,5,90,90,90", "--space-group", "221", pid}),
             kExitRefused);
   EXPECT_NE(err_.str().find("no cell"), std::string::npos);
+
+  // --refine-cell's refusals, each said with what is wrong.
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    const char* said;
+  } refusals[] = {
+      {{"--cell", "4,4,5,90,90,90", "--space-group", "221"},
+       kExitRefused,
+       "--cell does not have the shape of P m -3 m: it needs a = b = c"},
+      {{"--cell", "4,4,4,90,90", "--space-group", "221"}, kExitRefused, "--cell takes A,B,C"},
+      {{"--cell", cell, "--space-group", "P 7"}, kExitRefused, "no space group is named P 7"},
+      {{"--cell", cell, "--space-group", "221", "--exclude", "1,1"},
+       kExitRefused,
+       "--exclude takes"},
+      {{"--cell", "9,9,9,90,90,90", "--space-group", "221", "--index-tolerance", "0.001"},
+       kExitRefused,
+       "fewer than the cell's 1 free parameters"},
+      {{"--cell", cell, "--space-group", "221", "--radiation", "xx"},
+       kExitRefused,
+       "unknown radiation"},
+  };
+  for (const auto& r : refusals) {
+    std::vector<std::string> arguments = {"--refine-cell", datPath};
+    arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+    EXPECT_EQ(Run(arguments), r.status) << r.said;
+    EXPECT_NE(err_.str().find(r.said), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "") << r.said;
+  }
+  EXPECT_EQ(Run({"--refine-cell", (folder_ / "none.dat").string(), "--cell", cell, "--space-group",
+                 "221"}),
+            kExitFileFailed);
+  EXPECT_NE(err_.str().find("none.dat (no such file)"), std::string::npos) << err_.str();
 }
 
 }  // namespace
