@@ -305,9 +305,12 @@ std::vector<std::string> SplitTwoThetaList(const std::string& list) {
 std::string UsageText() {
   // One line a form, the others after "or:", and the options under headings: the form
   // help2man reads into the manual page's SYNOPSIS and its subsections.
-  return R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
-  or:  pellum-cli --two-theta-from PROFILE [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
-  or:  pellum-cli --calibration PATH [--max-offset DEG] [OUTPUT-OPTION...] [FILE...]
+  return R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [CELL-OPTION...]
+                  [FILE...]
+  or:  pellum-cli --two-theta-from PROFILE [FIT-OPTION...] [OUTPUT-OPTION...]
+                  [CELL-OPTION...] [FILE...]
+  or:  pellum-cli --calibration PATH [--max-offset DEG] [OUTPUT-OPTION...] [CELL-OPTION...]
+                  [FILE...]
   or:  pellum-cli --find-silicon PROFILE [--max-scale PERCENT] [--radiation-lines LINES]
   or:  pellum-cli --find-lines PROFILE [REFERENCE-OPTION...] [--max-scale PERCENT]
                   [--radiation-lines LINES]
@@ -403,8 +406,8 @@ Cell options (with --refine-cell, or with a calibration and the listings it conv
   --line-su DEG     the su of a line's two-theta, its weight 1/su^2 (default 0.01)
   --exclude LIST    leaves lines out of the refinement, by hkl or two-theta, separated by
                     slashes: 3,1,1/38.4712
-With a cell, each converted listing's rows carry the indexed lines' H K L, and the lines that
-index to none or to two reflections are printed instead of written. After the others, the
+With a cell, each converted listing's rows carry the indexed lines' H K L, and the lines
+that index to none or to two reflections are printed instead of written. After the others, the
 output has "cell P VALUE ESD ESD_SCATTER ESD_CALIBRATION" for P = a, b, c, alpha, beta,
 gamma ("-" for a part not defined: the scatter with as many lines as free parameters, the
 calibration without its covariance), "cell volume VALUE ESD", one "line H K L TWO_THETA_OBS
