@@ -379,7 +379,8 @@ Fit options:
 
 Output options:
   --cif PATH        also writes the calibration, and each file converted, as a powder
-                    CIF (pdCIF) in PATH
+                    CIF (pdCIF) in PATH; with a cell, each listing's cell with its esds,
+                    the space group and the indexed peaks' hkl
   --chart PATH      draws the calibration chart to PATH: .svg, .png or .pdf
   --correction-chart PATH
                     draws the correction chart to PATH (.svg, .png or .pdf): actual -
@@ -407,13 +408,13 @@ Cell options (with --refine-cell, or with a calibration and the listings it conv
   --exclude LIST    leaves lines out of the refinement, by hkl or two-theta, separated by
                     slashes: 3,1,1/38.4712
 With a cell, each converted listing's rows carry the indexed lines' H K L, and the lines
-that index to none or to two reflections are printed instead of written. After the others, the
-output has "cell P VALUE ESD ESD_SCATTER ESD_CALIBRATION" for P = a, b, c, alpha, beta,
+that index to none or to two reflections are printed instead of written. After the others,
+the output has "cell P VALUE ESD ESD_SCATTER ESD_CALIBRATION" for P = a, b, c, alpha, beta,
 gamma ("-" for a part not defined: the scatter with as many lines as free parameters, the
-calibration without its covariance), "cell volume VALUE ESD", one "line H K L TWO_THETA_OBS
-TWO_THETA_CALC DIFFERENCE D_OBS STUDENTIZED LEVERAGE [outlier|excluded]", "line - - -
-TWO_THETA_OBS unindexed" or "line H K L|H K L TWO_THETA_OBS ambiguous" per line, then "m20
-VALUE N20 N" and "fn VALUE N MEAN_ABS_DIFFERENCE NPOSS".
+calibration without its covariance), "cell volume VALUE ESD", one "line H K L
+TWO_THETA_OBS TWO_THETA_CALC DIFFERENCE D_OBS STUDENTIZED LEVERAGE [outlier|excluded]",
+"line - - - TWO_THETA_OBS unindexed" or "line H K L|H K L TWO_THETA_OBS ambiguous" per
+line, then "m20 VALUE N20 N" and "fn VALUE N MEAN_ABS_DIFFERENCE NPOSS".
 
 Other options:
   --help            prints this text

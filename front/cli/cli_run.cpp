@@ -41,17 +41,21 @@ struct ListingCells {
 };
 
 // Converts the file; with a cell, a listing's rows carry the indices of its refined lines.
+// The cell, when one was refined, is kept for the listing's CIF block.
 int ConvertWithCell(const std::string& path, const CalibrationCoefficients& c,
                     const FitQuality& quality, ListingCells* cells, MessageSink& messages,
-                    ConversionStats& stats, std::ostream& out, std::ostream& err) {
+                    ConversionStats& stats, std::optional<CifCell>& cell, std::ostream& out,
+                    std::ostream& err) {
   if (cells == nullptr || IsProfilePath(path))
     return ConvertInputFile(path, c, messages, &stats);
-  std::vector<RowIndices> indices;
-  if (!RefineListingCell(path, cells->request, cells->lineSu, c, quality, indices, out, err)) {
+  CifCell refined;
+  if (!RefineListingCell(path, cells->request, cells->lineSu, c, quality, refined, out, err)) {
     cells->refused = true;  // said; the listing is converted as without a cell
     return ConvertInputFile(path, c, messages, &stats);
   }
-  return ConvertListingFile(path, c, messages, &stats, &indices);
+  const int converted = ConvertListingFile(path, c, messages, &stats, &refined.indices);
+  cell = std::move(refined);
+  return converted;
 }
 
 // Converts every input that may be; each one converted is added to converted, for the CIF.
@@ -71,13 +75,14 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
     stats.rangeLow = quality.rangeLow;
     stats.rangeHigh = quality.rangeHigh;
     const FileStamp stamp = StampOf(path);
-    if (ConvertWithCell(path, c, quality, cells, messages, stats, out, err) == 0) {
+    std::optional<CifCell> cell;
+    if (ConvertWithCell(path, c, quality, cells, messages, stats, cell, out, err) == 0) {
       messages.ShowMessage(PathSaying(path, WhyNotConverted(input)), texts::kCannotOpenFile,
                            MessageKind::Error);
       allConverted = false;
       continue;  // what a failed conversion counted is no output's, and its failure says why
     }
-    converted.push_back({path, input.outputPath, stamp});
+    converted.push_back({path, input.outputPath, stamp, std::move(cell)});
     if (stats.skippedLines > 0)
       SayLines(err, path, stats.skippedLines,
                "skipped (empty, or fewer fields than a data line needs)");

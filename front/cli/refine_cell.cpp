@@ -167,7 +167,7 @@ void PrintRefinedCell(const RefinedCell& refined, const CellRequest& request, st
 
 bool RefineListingCell(const std::string& path, const CellRequest& cell, double lineSu,
                        const CalibrationCoefficients& coefficients, const FitQuality& quality,
-                       std::vector<RowIndices>& indices, std::ostream& out, std::ostream& err) {
+                       CifCell& cif, std::ostream& out, std::ostream& err) {
   InputFile input;
   std::vector<ListingRow> rows;
   if (!input.Open(path) || !ReadListingRows(input.Stream(), rows, kMostListedLines)) {
@@ -186,10 +186,16 @@ bool RefineListingCell(const std::string& path, const CellRequest& cell, double 
     err << "pellum-cli: " << path << ": no cell: " << refined.error << '\n';
     return false;
   }
-  indices.clear();
+  cif = {request.group.name,
+         request.group.number,
+         refined.cell.p,
+         refined.esd,
+         refined.volume,
+         refined.volumeEsd,
+         {}};
   for (const RefinedLine& line : refined.lines) {
     const Hkl& hkl = line.assignment.nearest.hkl;
-    indices.push_back({line.assignment.kind == LineIndexing::Indexed, hkl.h, hkl.k, hkl.l});
+    cif.indices.push_back({line.assignment.kind == LineIndexing::Indexed, hkl.h, hkl.k, hkl.l});
   }
   out << "cell file " << path << '\n';
   PrintRefinedCell(refined, request, out);

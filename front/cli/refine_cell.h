@@ -9,7 +9,7 @@
 #include "calib/calibration_coefficients.h"
 #include "calib/fit_quality.h"
 #include "cell/cell_refinement.h"
-#include "convert/listing_converter.h"
+#include "convert/cif_blocks.h"
 #include "front/cli/cli_options.h"
 
 namespace pellum::cli {
@@ -36,12 +36,13 @@ void PrintRefinedCell(const RefinedCell& refined, const CellRequest& request, st
 
 // The cell of a listing's lines: its rows read as the converter reads them, calibrated
 // with coefficients, indexed and refined with the calibration's covariance (quality) carried
-// into the esds, and printed after "cell file PATH". Fills indices, one per row, for the
-// listing's .dat: an indexed line's hkl, or not written. False, with why said on err (the
-// path named), when the listing cannot be read or the refinement is refused.
+// into the esds, and printed after "cell file PATH". Fills refined with the cell as the CIF
+// records it, and its indices, one per row, for the listing's .dat: an indexed line's hkl, or
+// not written. False, with why said on err (the path named), when the listing cannot be read
+// or the refinement is refused.
 bool RefineListingCell(const std::string& path, const CellRequest& cell, double lineSu,
                        const CalibrationCoefficients& coefficients, const FitQuality& quality,
-                       std::vector<RowIndices>& indices, std::ostream& out, std::ostream& err);
+                       CifCell& refined, std::ostream& out, std::ostream& err);
 
 // --refine-cell: reads the list, refines and prints the cell; 0 done, 1 the list could not
 // be read (its path said), 2 options or a refinement refused (why said).

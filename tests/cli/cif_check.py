@@ -50,6 +50,9 @@ KNOWN_NAMES = {
     "_cell.length_a", "_cell.length_b", "_cell.length_c", "_cell.angle_alpha",
     "_cell.angle_beta", "_cell.angle_gamma", "_diffrn_radiation_wavelength.value",
     "_diffrn_radiation.type",
+    # With a sample's cell refined from a listing: its space group, volume and peaks' hkl.
+    "_space_group.name_H-M_alt", "_space_group.IT_number", "_cell.volume", "_refln.index_h",
+    "_refln.index_k", "_refln.index_l", "_pd_refln.peak_id",
 }
 
 # What the CIF names the standard by: the built-in table, and silicon SRM 640e with Cu K-alpha1.

@@ -1305,8 +1305,15 @@ TEST_F(RunCalibrationTest, RefinesTheCellOfAListingAndOfItsReflectionList) {
   Write("film.pid", listing);
   const std::string cell = "4.003,4.003,4.003,90,90,90";
   const std::string pid = (folder_ / "film.pid").string();
-  ASSERT_EQ(Run({"--two-theta", six, "--cell", cell, "--space-group", "P m -3 m", pid}), kExitDone)
+  const std::string cif = (folder_ / "film.cif").string();
+  ASSERT_EQ(
+      Run({"--two-theta", six, "--cell", cell, "--space-group", "P m -3 m", "--cif", cif, pid}),
+      kExitDone)
       << err_.str();
+  std::ifstream cifFile(cif);
+  const std::string cifText{std::istreambuf_iterator<char>(cifFile), {}};
+  EXPECT_NE(cifText.find("_space_group.IT_number 221\n_cell.length_a 4.0"), std::string::npos);
+  EXPECT_NE(cifText.find("_pd_refln.peak_id\n1 0 0 1\n"), std::string::npos) << cifText;
   auto cellA = [this](std::array<std::string, 4>& fields) {
     std::istringstream printed(out_.str());
     std::string line;
