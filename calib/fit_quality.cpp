@@ -154,13 +154,16 @@ FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const s
   return q;
 }
 
+std::array<double, 3> CorrectionTerms(const FitQuality& quality, double x) {
+  const double t = (x - quality.centre) / quality.scale;
+  return {1.0, t, t * t};
+}
+
 double CorrectionCovariance(const FitQuality& quality, double x1, double x2) {
   if (!quality.uncertaintiesDefined)
     return kNotANumber;
-  const double t1 = (x1 - quality.centre) / quality.scale;
-  const double t2 = (x2 - quality.centre) / quality.scale;
-  const std::array<double, 3> u = {1.0, t1, t1 * t1};
-  const std::array<double, 3> v = {1.0, t2, t2 * t2};
+  const std::array<double, 3> u = CorrectionTerms(quality, x1);
+  const std::array<double, 3> v = CorrectionTerms(quality, x2);
   double covariance = 0.0;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)

@@ -215,20 +215,26 @@ Covariances CovariancesOf(const CellRequest& request, const Assignment& assignme
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t k = 0; k < p; ++k)
         a[r * n + i] += inverse[r * p + k] * jacobian[i * p + k] * fit.weight[i];
-  std::vector<double> experimental;
-  for (std::size_t i = 0; i < request.lines.size(); ++i)
-    if (assignment.used[i])
-      experimental.push_back(request.lines[i].experimental);
-  std::vector<double> v(n * n);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j)
-      v[i * n + j] = CorrectionCovariance(*quality, experimental[i], experimental[j]);
+  // A V A^T with V_ij = g_i^T C g_j is (A G) C (A G)^T, G the lines' correction terms: the
+  // lines' n x n covariance is never formed, so a long list costs no more than its lines.
+  std::vector<double> b(p * 3, 0.0);  // A G, p by 3
+  std::size_t i = 0;
+  for (std::size_t line = 0; line < request.lines.size(); ++line) {
+    if (!assignment.used[line])
+      continue;
+    const std::array<double, 3> g = CorrectionTerms(*quality, request.lines[line].experimental);
+    for (std::size_t r = 0; r < p; ++r)
+      for (std::size_t k = 0; k < 3; ++k)
+        b[r * 3 + k] += a[r * n + i] * g[k];
+    ++i;
+  }
   c.calibration.assign(p * p, 0.0);
   for (std::size_t r = 0; r < p; ++r)
     for (std::size_t s = 0; s < p; ++s)
-      for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-          c.calibration[r * p + s] += a[r * n + i] * v[i * n + j] * a[s * n + j];
+      for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t l = 0; l < 3; ++l)
+          c.calibration[r * p + s] +=
+              b[r * 3 + k] * quality->scaledCovariance[k * 3 + l] * b[s * 3 + l];
   c.calibrationDefined = true;
   return c;
 }
