@@ -154,16 +154,25 @@ FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const s
   return q;
 }
 
-double CorrectionUncertainty(const FitQuality& quality, double twoTheta) {
+std::array<double, 3> CorrectionTerms(const FitQuality& quality, double x) {
+  const double t = (x - quality.centre) / quality.scale;
+  return {1.0, t, t * t};
+}
+
+double CorrectionCovariance(const FitQuality& quality, double x1, double x2) {
   if (!quality.uncertaintiesDefined)
     return kNotANumber;
-  const double t = (twoTheta - quality.centre) / quality.scale;
-  const std::array<double, 3> u = {1.0, t, t * t};
-  double variance = 0.0;
+  const std::array<double, 3> u = CorrectionTerms(quality, x1);
+  const std::array<double, 3> v = CorrectionTerms(quality, x2);
+  double covariance = 0.0;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      variance += u[i] * quality.scaledCovariance[i * 3 + j] * u[j];
-  return std::sqrt(std::max(variance, 0.0));
+      covariance += u[i] * quality.scaledCovariance[i * 3 + j] * v[j];
+  return covariance;
+}
+
+double CorrectionUncertainty(const FitQuality& quality, double twoTheta) {
+  return std::sqrt(std::max(CorrectionCovariance(quality, twoTheta, twoTheta), 0.0));
 }
 
 }  // namespace pellum

@@ -65,4 +65,14 @@ FitQuality AssessFit(std::span<const CalibrationPoint> points, std::span<const s
 // the sum of the su). Not a number when the uncertainties are not defined.
 double CorrectionUncertainty(const FitQuality& quality, double twoTheta);
 
+// The covariance of the calibrated two-theta at two experimental two-thetas: the lines of one
+// film share the calibration's error, so their errors are correlated through it.
+//   CorrectionCovariance(q, x, x) == CorrectionUncertainty(q, x)^2
+// It is g(x1)^T scaledCovariance g(x2), g = CorrectionTerms: a caller that propagates the
+// calibration into many lines at once multiplies by the terms and the 3 x 3 covariance
+// instead of forming the lines' n x n covariance.
+//   CorrectionTerms(q, x) -> {1, t, t^2}, t = (x - q.centre) / q.scale
+double CorrectionCovariance(const FitQuality& quality, double x1, double x2);
+std::array<double, 3> CorrectionTerms(const FitQuality& quality, double x);
+
 }  // namespace pellum

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "calib/calibration_summary.h"
 #include "convert/cif_text.h"
 #include "convert/field_number.h"
 #include "convert/line_reader.h"
@@ -315,8 +316,43 @@ ConversionOutcome WriteCifProfileBlock(std::istream& in, std::ostream& out,
                                       : ConversionOutcome::WriteFailed;
 }
 
+// A refined value with its esd: "4.759118(45)"; a fixed one (esd 0) as it stands, and one
+// without an esd as its shortest text.
+std::string WithEsd(double value, double esd) {
+  return esd > 0.0 ? ValueWithSu(value, esd) : CifNumber(value);
+}
+
+void WriteCell(std::ostream& out, const CifCell& cell) {
+  Item(out, "_space_group.name_H-M_alt", cell.spaceGroup);
+  Item(out, "_space_group.IT_number", std::to_string(cell.spaceGroupNumber));
+  static constexpr std::array<std::string_view, 6> kNames = {
+      "_cell.length_a",    "_cell.length_b",   "_cell.length_c",
+      "_cell.angle_alpha", "_cell.angle_beta", "_cell.angle_gamma"};
+  // A number with its su in parentheses is a CIF number, bare: quoted, it would be text.
+  for (std::size_t i = 0; i < 6; ++i)
+    out << kNames[i] << ' ' << WithEsd(cell.values[i], cell.esds[i]) << '\n';
+  out << "_cell.volume " << WithEsd(cell.volume, cell.volumeEsd) << '\n';
+}
+
+// The indexed peaks' hkl, each naming its peak by the peak loop's id.
+bool WriteReflections(std::ostream& out, const CifCell& cell) {
+  std::string rows =
+      LoopHeader({"_refln.index_h", "_refln.index_k", "_refln.index_l", "_pd_refln.peak_id"});
+  std::uint64_t written = 0;
+  for (std::size_t i = 0; i < cell.indices.size(); ++i) {
+    const RowIndices& hkl = cell.indices[i];
+    if (!hkl.written)
+      continue;
+    ++written;
+    rows += std::to_string(hkl.h) + ' ' + std::to_string(hkl.k) + ' ' + std::to_string(hkl.l) +
+            ' ' + std::to_string(i + 1) + '\n';
+  }
+  return FinishRows(out, rows, written);
+}
+
 ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const CifDataBlock& block,
-                                    const CalibrationCoefficients& coefficients) {
+                                    const CalibrationCoefficients& coefficients,
+                                    const CifCell* cell) {
   WriteDataBlockHead(out, block);
   out << "_diffrn.special_details";
   CifTextField field(out);
@@ -330,6 +366,8 @@ ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const C
   if (!headed)
     return in.bad() ? ConversionOutcome::ReadFailed : ConversionOutcome::InvalidFormat;
   field.End();
+  if (cell != nullptr)
+    WriteCell(out, *cell);
 
   std::string rows;
   rows.reserve(kRowBlockSize + 256);
@@ -349,10 +387,11 @@ ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const C
     if (rows.size() >= kRowBlockSize && !FlushRowBlock(out, rows))
       return ConversionOutcome::WriteFailed;
   }
-  if (in.bad())
+  if (in.bad() || (cell != nullptr && peak != cell->indices.size()))
     return ConversionOutcome::ReadFailed;
-  return FinishRows(out, rows, peak) ? ConversionOutcome::Converted
-                                     : ConversionOutcome::WriteFailed;
+  if (!FinishRows(out, rows, peak) || (cell != nullptr && !WriteReflections(out, *cell)))
+    return ConversionOutcome::WriteFailed;
+  return ConversionOutcome::Converted;
 }
 
 }  // namespace pellum

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "calib/fit_model.h"
 #include "calib/fit_quality.h"
 #include "convert/conversion_outcome.h"
+#include "convert/listing_converter.h"
 
 namespace pellum {
 
@@ -79,10 +81,25 @@ ConversionOutcome WriteCifProfileBlock(std::istream& in, std::ostream& out,
                                        const CifDataBlock& block,
                                        const CalibrationCoefficients& coefficients);
 
+// The sample's cell refined from a listing's lines, as the listing's block records it:
+// the space group, the six parameters and the volume with their esds (0 for a fixed
+// parameter, not a number where none is defined), and each converted row's indices.
+struct CifCell {
+  std::string spaceGroup;  // "R -3 c:H"
+  int spaceGroupNumber = 0;
+  std::array<double, 6> values{}, esds{};  // a, b, c, alpha, beta, gamma
+  double volume = 0.0, volumeEsd = 0.0;
+  std::vector<RowIndices> indices;
+};
+
 // The block of a peak listing: its header lines up to the column heading, then one row per
 // peak that the converter converts, with the corrected two-theta and the intensity that the
-// .dat file's row was printed from. InvalidFormat when the header never ends.
+// .dat file's row was printed from. With a cell, also the space group, the cell with its esds
+// in the crystallographer's notation (_cell.length_a 4.759118(45)) and a loop of each
+// indexed peak's hkl (_refln.index_h, k, l and _pd_refln.peak_id). InvalidFormat when the
+// header never ends, ReadFailed when the rows are not those the cell indexed.
 ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const CifDataBlock& block,
-                                    const CalibrationCoefficients& coefficients);
+                                    const CalibrationCoefficients& coefficients,
+                                    const CifCell* cell = nullptr);
 
 }  // namespace pellum

@@ -59,7 +59,8 @@ bool WriteCifFile(const std::string& path, const CifCalibration& calibration,
     const ConversionOutcome outcome =
         IsProfilePath(inputPath)
             ? WriteCifProfileBlock(input.Stream(), output.Stream(), block, calibration.coefficients)
-            : WriteCifPeakBlock(input.Stream(), output.Stream(), block, calibration.coefficients);
+            : WriteCifPeakBlock(input.Stream(), output.Stream(), block, calibration.coefficients,
+                                sources[i].cell ? &*sources[i].cell : nullptr);
     if (outcome == ConversionOutcome::WriteFailed)
       return Refuse(path, texts::kCannotWriteCif, messages);
     if (outcome != ConversionOutcome::Converted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct CifSource {
   std::string inputPath;
   std::string outputPath;
   FileStamp stamp;
+  std::optional<CifCell> cell{};  // a listing's refined cell, for its block
 };
 
 // Writes the powder CIF at path: the calibration block, then one block per source, each

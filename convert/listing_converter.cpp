@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "calib/hkl_text.h"
 #include "convert/conversion_finish.h"
 #include "convert/field_number.h"
 #include "convert/fixed_rows.h"
@@ -32,7 +33,37 @@ bool SkipHeader(std::istream& in, std::string& line, std::string& token) {
   return false;
 }
 
+// The row's line fields, or false for a line that is no row: a row needs its fifth field; a
+// shorter or empty line would otherwise be converted from a field of some earlier line.
+bool RowOf(const std::string& line, ListingRow& row, std::size_t& found) {
+  std::array<std::string_view, kIntensityField + 1> fields;
+  found = SplitLineTokens(line, fields);
+  if (found != fields.size())
+    return false;
+  row.reading = ParseFieldNumber(fields[kTwoThetaField]);
+  row.intensity = ParseFieldNumber(fields[kIntensityField]);
+  return true;
+}
+
 }  // namespace
+
+bool ReadListingRows(std::istream& in, std::vector<ListingRow>& rows, std::size_t maxRows) {
+  rows.clear();
+  std::string line;
+  std::string token;
+  if (!SkipHeader(in, line, token))
+    return false;
+  ListingRow row;
+  std::size_t found = 0;
+  while (ReadTextLine(in, line, kKeptLineBytes)) {
+    if (!RowOf(line, row, found))
+      continue;
+    if (rows.size() == maxRows)
+      return false;
+    rows.push_back(row);
+  }
+  return !in.bad();
+}
 
 // The column heading of a listing begins with "2-Theta". Its characters serve as a set.
 bool EndsListingHeader(std::string_view firstField) {
@@ -55,7 +86,7 @@ bool EndsListingHeader(std::string_view firstField) {
 
 ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::string_view outputPath,
                                  const CalibrationCoefficients& coefficients,
-                                 ConversionStats* stats) {
+                                 ConversionStats* stats, const std::vector<RowIndices>* indices) {
   std::string block;
   block.reserve(kRowBlockSize + 256);
   block.append(outputPath);
@@ -72,25 +103,30 @@ ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::strin
   std::uint64_t skippedText = 0;  // skipped lines that held some field
   std::uint64_t rows = 0;
   std::uint64_t outside = 0;
-  std::array<std::string_view, kIntensityField + 1> fields;
+  ListingRow row;
+  std::size_t found = 0;
   while (ReadTextLine(in, line, kKeptLineBytes)) {
-    // A row needs its fifth field; a shorter or empty line would otherwise be converted
-    // from a field of some earlier line.
-    if (const std::size_t found = SplitLineTokens(line, fields); found != fields.size()) {
+    if (!RowOf(line, row, found)) {
       ++skipped;
       skippedText += found > 0 ? 1 : 0;
       continue;
     }
     ++rows;
-    const double reading = ParseFieldNumber(fields[kTwoThetaField]);
-    outside += OutsideCalibratedRange(stats, reading) ? 1 : 0;
-    const double twoTheta = CalibratedTwoTheta(coefficients, reading);
-    const double intensity = ParseFieldNumber(fields[kIntensityField]);
+    outside += OutsideCalibratedRange(stats, row.reading) ? 1 : 0;
+    const double twoTheta = CalibratedTwoTheta(coefficients, row.reading);
 
-    block.append("0 0 0  ");
+    if (indices == nullptr) {
+      block.append("0 0 0  ");
+    } else if (rows > indices->size()) {
+      return ConversionOutcome::ReadFailed;
+    } else if (const RowIndices& hkl = (*indices)[rows - 1]; hkl.written) {
+      block.append(HklText(hkl.h, hkl.k, hkl.l) + "  ");
+    } else {
+      continue;
+    }
     AppendFixedRow(block, twoTheta, 6, 10);
     const std::size_t intensityAt = block.size();
-    AppendFixedRow(block, intensity, 1, 10);
+    AppendFixedRow(block, row.intensity, 1, 10);
     // An intensity of ten characters or more (10000000.0) would run into the two-theta and
     // the row would no longer read back as its fields: one blank keeps them apart.
     if (block[intensityAt] != ' ')
@@ -100,7 +136,7 @@ ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::strin
       return ConversionOutcome::WriteFailed;
     }
   }
-  if (in.bad()) {
+  if (in.bad() || (indices != nullptr && rows != indices->size())) {
     return ConversionOutcome::ReadFailed;
   }
   if (stats != nullptr) {
@@ -123,7 +159,8 @@ ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::strin
 }
 
 int ConvertListingFile(const std::string& inputPath, const CalibrationCoefficients& coefficients,
-                       MessageSink& messages, ConversionStats* stats) {
+                       MessageSink& messages, ConversionStats* stats,
+                       const std::vector<RowIndices>* indices) {
   std::string baseName;
   if (MakeBaseName(inputPath, baseName, messages) == 0) {
     return 0;
@@ -143,7 +180,7 @@ int ConvertListingFile(const std::string& inputPath, const CalibrationCoefficien
   ConversionStats counted;
   ConversionStats& said = stats != nullptr ? *stats : counted;
   const ConversionOutcome outcome =
-      ConvertListing(input.Stream(), output.Stream(), outputPath, coefficients, &said);
+      ConvertListing(input.Stream(), output.Stream(), outputPath, coefficients, &said, indices);
   if (outcome == ConversionOutcome::NoRows) {
     output.Discard();
     return RefuseNoRows(inputPath, said.skippedLines, messages);

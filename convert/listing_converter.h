@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calib/calibration_coefficients.h"
 #include "convert/conversion_outcome.h"
@@ -28,8 +29,19 @@ namespace pellum {
 // five fields) or "Cannot write the output file!" (output path) otherwise. The output is written to
 // a temporary file in the same folder and renamed over the output path only on success, so a
 // failure leaves an earlier output byte for byte as it was.
+//
+// With indices (one per row, in order), each row carries its line's indices in place of
+// 0 0 0, and a row whose line is not written is left out, so that no row but the last reads
+// 0 0 0 (a list whose rows do not match indices in number, a listing changed since it was
+// indexed, is not converted: a read failure):
+//   1 1 1   28.441000     100.0
+struct RowIndices {
+  bool written = true;
+  int h = 0, k = 0, l = 0;
+};
 int ConvertListingFile(const std::string& inputPath, const CalibrationCoefficients& coefficients,
-                       MessageSink& messages, ConversionStats* stats = nullptr);
+                       MessageSink& messages, ConversionStats* stats = nullptr,
+                       const std::vector<RowIndices>* indices = nullptr);
 
 // The conversion itself, from stream to stream: outputPath is only written as the first
 // line. Never writes more than the first line when the header does not end, or when no line
@@ -37,7 +49,20 @@ int ConvertListingFile(const std::string& inputPath, const CalibrationCoefficien
 // it, converts to the path line and "0 0 0").
 ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::string_view outputPath,
                                  const CalibrationCoefficients& coefficients,
-                                 ConversionStats* stats = nullptr);
+                                 ConversionStats* stats = nullptr,
+                                 const std::vector<RowIndices>* indices = nullptr);
+
+// A row of a listing as ConvertListing reads it: the reading (field 0) and the intensity
+// (field 4).
+struct ListingRow {
+  double reading = 0.0;
+  double intensity = 0.0;
+};
+
+// The rows ConvertListing converts, in order, for a caller that works on the lines
+// themselves (the cell's indexing). False when the header does not end, the stream fails,
+// or there are more than maxRows rows.
+bool ReadListingRows(std::istream& in, std::vector<ListingRow>& rows, std::size_t maxRows);
 
 // Whether a line whose first field is firstField ends a listing's header: the field begins
 // with one of the characters of "2-Theta", which serve as a set.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "peaks/dense_solve.h"
+#include "calib/dense_solve.h"
 
 namespace pellum {
 namespace {

@@ -33,6 +33,8 @@ std::string RadiationNames() {
   return names;
 }
 
+}  // namespace
+
 bool ChooseWavelength(const ReferenceRequest& request, Reference& reference, std::string& error) {
   if (request.radiation && request.wavelength) {
     error = "give a radiation or a wavelength, not both";
@@ -56,6 +58,8 @@ bool ChooseWavelength(const ReferenceRequest& request, Reference& reference, std
   reference.wavelength = radiation->wavelength;
   return true;
 }
+
+namespace {
 
 std::string CellForm(const Standard& standard) {
   return standard.Hexagonal() ? "A,C" : "A";

@@ -55,4 +55,10 @@ struct Reference {
 //   {"si", nullopt, "mo", nullopt}      -> false: "... use si-640c, si-640d or si-640e ..."
 bool ChooseReference(const ReferenceRequest& request, Reference& reference, std::string& error);
 
+// The radiation or wavelength of request alone, into reference's radiation and wavelength (Cu
+// K-alpha1 when neither is given), for a road that needs the wavelength and no standard.
+// False, with error said, for an unknown radiation, a malformed wavelength, or both.
+//   {"", nullopt, "cr", nullopt} -> radiation "cr", wavelength 2.2897260
+bool ChooseWavelength(const ReferenceRequest& request, Reference& reference, std::string& error);
+
 }  // namespace pellum

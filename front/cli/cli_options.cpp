@@ -8,7 +8,7 @@
 namespace pellum::cli {
 namespace {
 
-// The seven things pellum-cli can be asked to do; each option states the ones it goes with.
+// The eight things pellum-cli can be asked to do; each option states the ones it goes with.
 enum ModeBit : unsigned {
   kTwoTheta = 1u,      // --two-theta LIST
   kTwoThetaFrom = 2u,  // --two-theta-from PROFILE
@@ -17,11 +17,14 @@ enum ModeBit : unsigned {
   kList = 16u,         // --list-lines
   kFindLines = 32u,    // --find-lines PROFILE
   kFindPeaks = 64u,    // --find-peaks PROFILE
+  kRefineCell = 128u,  // --refine-cell LIST
 };
 constexpr unsigned kFinds = kFind | kFindLines | kTwoThetaFrom | kFindPeaks;
 constexpr unsigned kReferenced = kList | kTwoTheta | kTwoThetaFrom | kFindLines | kFindPeaks;
 constexpr unsigned kFits = kTwoTheta | kTwoThetaFrom;
 constexpr unsigned kCalibrates = kFits | kApply;
+// The cell is refined from a reflection list, or from the listings a calibration converts.
+constexpr unsigned kCells = kRefineCell | kCalibrates;
 
 struct OptionRule {
   std::string_view name;
@@ -32,7 +35,7 @@ struct OptionRule {
 
 // One row an option. An option given with a mode it does not go with would be ignored, so it
 // is refused instead; so is an option given twice, whose first value would be lost.
-constexpr std::array<OptionRule, 25> kRules = {{
+constexpr std::array<OptionRule, 31> kRules = {{
     {"--two-theta", true, kTwoTheta, kTwoTheta},
     {"--two-theta-from", true, kTwoThetaFrom, kTwoThetaFrom},
     {"--calibration", true, kApply, kApply},
@@ -50,8 +53,8 @@ constexpr std::array<OptionRule, 25> kRules = {{
     // The reference: the built-in silicon table for Cu K-alpha1 when none is given.
     {"--standard", true, kReferenced, 0},
     {"--lattice", true, kReferenced, 0},
-    {"--radiation", true, kReferenced, 0},
-    {"--wavelength", true, kReferenced, 0},
+    {"--radiation", true, kReferenced | kRefineCell, 0},
+    {"--wavelength", true, kReferenced | kRefineCell, 0},
     // Applying a record checks its readings as typed readings are checked.
     {"--max-offset", true, kCalibrates, 0},
     {"--model", true, kFits, 0},   // applying a record keeps the record's model
@@ -62,6 +65,13 @@ constexpr std::array<OptionRule, 25> kRules = {{
     {"--correction-chart", true, kCalibrates, 0},
     {"--size", true, kCalibrates, 0},  // and only with a chart or --trace, which draw at it
     {"--trace", false, kCalibrates, 0},
+    // The sample's cell.
+    {"--refine-cell", true, kRefineCell, kRefineCell},
+    {"--cell", true, kCells, 0},
+    {"--space-group", true, kCells, 0},
+    {"--index-tolerance", true, kCells, 0},
+    {"--line-su", true, kCells, 0},
+    {"--exclude", true, kCells, 0},
 }};
 
 const OptionRule* RuleOf(std::string_view name) {
@@ -153,7 +163,7 @@ std::string ChooseMode(const std::vector<GivenOption>& given, unsigned& mode) {
     mode = option.rule->selects;
   }
   return mode == 0 ? "--two-theta, --two-theta-from, --calibration, --find-silicon, --find-lines, "
-                     "--find-peaks or --list-lines is required"
+                     "--find-peaks, --list-lines or --refine-cell is required"
                    : "";
 }
 
@@ -229,6 +239,19 @@ std::string Store(const GivenOption& option, CliOptions& o) {
     o.radiation = v;
   } else if (name == "--wavelength") {
     o.wavelength = v;
+  } else if (name == "--refine-cell") {
+    o.refineCellList = v;
+  } else if (name == "--cell") {
+    o.cell = v;
+  } else if (name == "--space-group") {
+    o.spaceGroup = v;
+  } else if (name == "--index-tolerance" || name == "--line-su") {
+    double degrees = 0.0;
+    if (!ParseDegrees(v, degrees) || degrees > 5.0)
+      return std::string(name) + " takes a positive number of degrees up to 5, such as 0.05";
+    (name == "--line-su" ? o.lineSu : o.indexTolerance) = degrees;
+  } else if (name == "--exclude") {
+    o.exclude = v;
   }
   return "";
 }
@@ -241,6 +264,12 @@ std::string CheckModeOptions(unsigned mode, const std::vector<GivenOption>& give
       return std::string(option.rule->name) + " does not go with " + modeName;
   if (!o.files.empty() && (mode & kCalibrates) == 0)
     return modeName + " takes no FILE: " + o.files.front();
+  // A cell is refined from a trial cell in a space group: each needs the other, and the
+  // indexing options need both.
+  const bool cellOption = std::any_of(given.begin(), given.end(),
+                                      [](const GivenOption& g) { return g.rule->modes == kCells; });
+  if ((cellOption || mode == kRefineCell) && (!o.cell || !o.spaceGroup))
+    return "refining a cell needs --cell A,B,C,ALPHA,BETA,GAMMA and --space-group SYMBOL";
   const bool sized = std::any_of(given.begin(), given.end(),
                                  [](const GivenOption& g) { return g.rule->name == "--size"; });
   if (sized && !o.chartPath && !o.correctionChartPath && !o.trace)
@@ -286,15 +315,20 @@ std::vector<std::string> SplitTwoThetaList(const std::string& list) {
 std::string UsageText() {
   // One line a form, the others after "or:", and the options under headings: the form
   // help2man reads into the manual page's SYNOPSIS and its subsections.
-  return R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
-  or:  pellum-cli --two-theta-from PROFILE [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
-  or:  pellum-cli --calibration PATH [--max-offset DEG] [OUTPUT-OPTION...] [FILE...]
+  return R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [CELL-OPTION...]
+                  [FILE...]
+  or:  pellum-cli --two-theta-from PROFILE [FIT-OPTION...] [OUTPUT-OPTION...]
+                  [CELL-OPTION...] [FILE...]
+  or:  pellum-cli --calibration PATH [--max-offset DEG] [OUTPUT-OPTION...] [CELL-OPTION...]
+                  [FILE...]
   or:  pellum-cli --find-silicon PROFILE [--max-scale PERCENT] [--radiation-lines LINES]
   or:  pellum-cli --find-lines PROFILE [REFERENCE-OPTION...] [--max-scale PERCENT]
                   [--radiation-lines LINES]
   or:  pellum-cli --find-peaks PROFILE [REFERENCE-OPTION...] [--min-snr N]
                   [--radiation-lines LINES] [--peaks-out PATH]
   or:  pellum-cli --list-lines [REFERENCE-OPTION...]
+  or:  pellum-cli --refine-cell LIST --cell A,B,C,ALPHA,BETA,GAMMA --space-group SYMBOL
+                  [CELL-OPTION...] [--radiation NAME | --wavelength L]
 
 Calibrates the two-theta scale of a Guinier film from the silicon reflections read off it,
 writes the fit report, and converts peak listings (.pid -> .dat) and intensity profiles
@@ -371,7 +405,8 @@ Fit options:
 
 Output options:
   --cif PATH        also writes the calibration, and each file converted, as a powder
-                    CIF (pdCIF) in PATH
+                    CIF (pdCIF) in PATH; with a cell, each listing's cell with its esds,
+                    the space group and the indexed peaks' hkl
   --chart PATH      draws the calibration chart to PATH: .svg, .png or .pdf
   --correction-chart PATH
                     draws the correction chart to PATH (.svg, .png or .pdf): actual -
@@ -381,6 +416,31 @@ Output options:
   --size WxH        the charts' size in pixels (default 800x600); with a chart or
                     --trace
   --trace           writes the chart's label trace lines to standard output
+
+Cell options (with --refine-cell, or with a calibration and the listings it converts):
+  --refine-cell LIST
+                    refines the sample's cell from a reflection list calibrated before (a
+                    .dat as pellum-cli writes it, or columns of two-theta and intensity),
+                    for the K-alpha1 of --radiation (cu by default) or --wavelength
+  --cell A,B,C,ALPHA,BETA,GAMMA
+                    the trial cell, in angstrom and degrees, of the space group's shape
+  --space-group SYMBOL
+                    the sample's space group, by its symbol ("P 21/c", "R -3 c:H") or
+                    number; its systematic absences are no lines
+  --index-tolerance DEG
+                    a line takes the allowed reflection within DEG degrees of it (default
+                    0.05); with two of different spacing it is ambiguous and left out
+  --line-su DEG     the su of a line's two-theta, its weight 1/su^2 (default 0.01)
+  --exclude LIST    leaves lines out of the refinement, by hkl or two-theta, separated by
+                    slashes: 3,1,1/38.4712
+With a cell, each converted listing's rows carry the indexed lines' H K L, and the lines
+that index to none or to two reflections are printed instead of written. After the others,
+the output has "cell P VALUE ESD ESD_SCATTER ESD_CALIBRATION" for P = a, b, c, alpha, beta,
+gamma ("-" for a part not defined: the scatter with as many lines as free parameters, the
+calibration without its covariance), "cell volume VALUE ESD", one "line H K L
+TWO_THETA_OBS TWO_THETA_CALC DIFFERENCE D_OBS STUDENTIZED LEVERAGE [outlier|excluded]",
+"line - - - TWO_THETA_OBS unindexed" or "line H K L|H K L TWO_THETA_OBS ambiguous" per
+line, then "m20 VALUE N20 N" and "fn VALUE N MEAN_ABS_DIFFERENCE NPOSS".
 
 Other options:
   --help            prints this text
@@ -396,8 +456,8 @@ three readings: T = |a3| / su(a3) of the quadratic against Student's t at 95 %) 
 calibrated range. Rows converted outside that range are counted on standard error.
 
 Exit status: 0 done, 1 a file could not be written or converted, 2 refused readings,
-calibration or usage. --find-silicon and --find-lines exit 0 when they found two lines or
-more whose set may calibrate the film, 2 otherwise.
+calibration, cell or usage. --find-silicon and --find-lines exit 0 when they found two
+lines or more whose set may calibrate the film, 2 otherwise.
 
 Example:
   pellum-cli --two-theta 28.45,47.31,56.13,69.14,76.39,88.04 --chart chart.png film.pid

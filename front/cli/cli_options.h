@@ -56,6 +56,14 @@ struct CliOptions {
   std::optional<std::string> radiation;
   std::optional<std::string> wavelength;
   std::vector<std::string> files;
+  // The sample's cell: refined from this calibrated reflection list (--refine-cell), or from
+  // the lines of the listings converted, given a trial cell and a space group.
+  std::optional<std::string> refineCellList;
+  std::optional<std::string> cell;        // "A,B,C,ALPHA,BETA,GAMMA" as typed
+  std::optional<std::string> spaceGroup;  // a symbol or a number
+  std::optional<double> indexTolerance;   // degrees two-theta
+  std::optional<double> lineSu;           // degrees two-theta
+  std::optional<std::string> exclude;     // "H,K,L/TWO_THETA/..." as typed
 };
 
 struct ParsedCommandLine {

@@ -12,7 +12,9 @@
 #include "front/cli/find_lines.h"
 #include "front/cli/find_peaks.h"
 #include "front/cli/list_lines.h"
+#include "front/cli/refine_cell.h"
 #include "front/cli/run_plan.h"
+#include "refs/radiation.h"
 #include "refs/reference_readings.h"
 #include "ui/user_texts.h"
 
@@ -31,9 +33,35 @@ std::string_view WhyNotConverted(const InputPlan& input) {
   return WhyNotAFile(input.inputPath);
 }
 
+// The sample's cell, refined from each listing converted: the request the cell options make,
+// and whether a listing's lines did not give one.
+struct ListingCells {
+  CellRequest request;
+  double lineSu = kDefaultLineSu;
+  bool refused = false;
+};
+
+// Converts the file; with a cell, a listing's rows carry the indices of its refined lines.
+// The cell, when one was refined, is kept for the listing's CIF block.
+int ConvertWithCell(const std::string& path, const CalibrationCoefficients& c,
+                    const FitQuality& quality, ListingCells* cells, MessageSink& messages,
+                    ConversionStats& stats, std::optional<CifCell>& cell, std::ostream& out,
+                    std::ostream& err) {
+  if (cells == nullptr || IsProfilePath(path))
+    return ConvertInputFile(path, c, messages, &stats);
+  CifCell refined;
+  if (!RefineListingCell(path, cells->request, cells->lineSu, c, quality, refined, out, err)) {
+    cells->refused = true;  // said; the listing is converted as without a cell
+    return ConvertInputFile(path, c, messages, &stats);
+  }
+  const int converted = ConvertListingFile(path, c, messages, &stats, &refined.indices);
+  cell = std::move(refined);
+  return converted;
+}
+
 // Converts every input that may be; each one converted is added to converted, for the CIF.
 bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoefficients& c,
-                  const FitQuality& quality, std::vector<CifSource>& converted,
+                  const FitQuality& quality, ListingCells* cells, std::vector<CifSource>& converted,
                   std::uint64_t& rowsOutside, std::ostream& out, std::ostream& err) {
   ConsoleMessages messages(out, err);
   bool allConverted = true;
@@ -48,13 +76,14 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
     stats.rangeLow = quality.rangeLow;
     stats.rangeHigh = quality.rangeHigh;
     const FileStamp stamp = StampOf(path);
-    if (ConvertInputFile(path, c, messages, &stats) == 0) {
+    std::optional<CifCell> cell;
+    if (ConvertWithCell(path, c, quality, cells, messages, stats, cell, out, err) == 0) {
       messages.ShowMessage(PathSaying(path, WhyNotConverted(input)), texts::kCannotOpenFile,
                            MessageKind::Error);
       allConverted = false;
       continue;  // what a failed conversion counted is no output's, and its failure says why
     }
-    converted.push_back({path, input.outputPath, stamp});
+    converted.push_back({path, input.outputPath, stamp, std::move(cell)});
     if (stats.skippedLines > 0)
       SayLines(err, path, stats.skippedLines,
                "skipped (empty, or fewer fields than a data line needs)");
@@ -103,6 +132,8 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
     return RunFindPeaks(options, out, err);
   if (options.listLines)
     return RunListLines(options, out, err);
+  if (options.refineCellList)
+    return RunRefineCell(options, out, err);
   Reference reference;
   std::string error;
   if (!ChooseReferenceForReadings(options, reference, error)) {
@@ -115,6 +146,22 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
     err << "pellum-cli: " << plan.usageError << '\n';
     return kExitRefused;
   }
+  // The cell's options, and that every file has lines to refine it from, before anything.
+  ListingCells cells;
+  if (options.cell) {
+    for (const InputPlan& input : plan.inputs)
+      if (IsProfilePath(input.inputPath)) {
+        err << "pellum-cli: --cell refines the lines of listings (.pid); a profile's lines are "
+               "not found: "
+            << input.inputPath << '\n';
+        return kExitRefused;
+      }
+    if (!CellRequestOf(options, 1.0, cells.request, error)) {
+      err << "pellum-cli: " << error << '\n';
+      return kExitRefused;
+    }
+    cells.lineSu = options.lineSu.value_or(kDefaultLineSu);
+  }
   // Found readings are the texts a user would type: from here on the road is --two-theta's.
   CliOptions readings = options;
   if (options.twoThetaFromProfile) {
@@ -126,6 +173,11 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   RunCalibrationData data;
   if (!ObtainCalibration(readings, reference, data, err))
     return kExitRefused;
+
+  // The lines are measured at the reference's wavelength: Cu K-alpha1 for the built-in table.
+  cells.request.wavelength = data.reference.wavelength > 0.0
+                                 ? data.reference.wavelength
+                                 : FindRadiation(kDefaultRadiation)->wavelength;
 
   ConsoleMessages messages(out, err);
   bool allWritten = true;
@@ -162,7 +214,8 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   std::vector<CifSource> converted;
   std::uint64_t rowsOutside = 0;
   bool allConverted =
-      ConvertFiles(plan.inputs, coefficients, data.quality, converted, rowsOutside, out, err);
+      ConvertFiles(plan.inputs, coefficients, data.quality, options.cell ? &cells : nullptr,
+                   converted, rowsOutside, out, err);
   if (options.peaksProfile &&
       !WritePeaks(options, reference, coefficients, data.quality, rowsOutside, messages, err))
     allConverted = false;
@@ -188,7 +241,9 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
                                         data.recordPath, data.reference},
                                        converted, messages))
     allWritten = false;
-  return allConverted && allWritten ? kExitDone : kExitFileFailed;
+  if (!allConverted || !allWritten)
+    return kExitFileFailed;
+  return cells.refused ? kExitRefused : kExitDone;
 }
 
 }  // namespace pellum::cli

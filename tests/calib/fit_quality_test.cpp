@@ -139,6 +139,15 @@ TEST(FitQuality, AgreesWithAnIndependentComputationOnRandomSets) {
           variance += g[i] * inverse[i][j] * g[j] * reduced;
       const double expected = double(std::sqrt(variance));
       EXPECT_NEAR(CorrectionUncertainty(q, x), expected, 1e-6 * expected) << trial << " at " << x;
+      // And between two readings: g(x)^T C g(30), the lines of one film correlated.
+      const Long h[3] = {1.0L, 30.0L, 900.0L};
+      Long covariance = 0.0L;
+      for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j)
+          covariance += g[i] * inverse[i][j] * h[j] * reduced;
+      EXPECT_NEAR(CorrectionCovariance(q, x, 30.0), double(covariance),
+                  1e-6 * std::fabs(double(covariance)) + 1e-14)
+          << trial << " at " << x;
     }
   }
 }

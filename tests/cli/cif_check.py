@@ -6,7 +6,8 @@ what pellum-cli printed and with the .pro and .dat files it wrote, to full preci
 
 Runs the example film in a plain folder and again in a folder whose name holds both quote
 characters, a non-ASCII letter and a '%41', with six readings and with two (no su), and
-against silicon SRM 640e (the standard's name, cell and wavelength). Exit
+against silicon SRM 640e (the standard's name, cell and wavelength), and with the example's
+calcite cell refined on its listing (the cell with its su, the space group, the hkl). Exit
 status 0 when everything matches, 1 on a mismatch, 77 (skipped) when gemmi is missing on a
 system that is not Debian; on Debian, scripts/install-deps installs it.
 """
@@ -50,6 +51,9 @@ KNOWN_NAMES = {
     "_cell.length_a", "_cell.length_b", "_cell.length_c", "_cell.angle_alpha",
     "_cell.angle_beta", "_cell.angle_gamma", "_diffrn_radiation_wavelength.value",
     "_diffrn_radiation.type",
+    # With a sample's cell refined from a listing: its space group, volume and peaks' hkl.
+    "_space_group.name_H-M_alt", "_space_group.IT_number", "_cell.volume", "_refln.index_h",
+    "_refln.index_k", "_refln.index_l", "_pd_refln.peak_id",
 }
 
 # What the CIF names the standard by: the built-in table, and silicon SRM 640e with Cu K-alpha1.
@@ -271,6 +275,60 @@ def run(cli, examples, folder, readings, label, standard=DEFAULT):
     check_grammars(cif, label)
 
 
+def su_digits(value, su):
+    """The su as value(su) writes it: two significant digits in units of the last place."""
+    decimals = len(value.split(".")[1]) if "." in value else 0
+    return round(su * 10 ** decimals)
+
+
+def run_cell(cli, examples, folder, readings, label):
+    """The example film's calcite refined on its listing: the CIF's cell, space group and
+    hkl against what pellum-cli printed and wrote into the .dat."""
+    os.makedirs(folder)
+    shutil.copy(os.path.join(examples, "film.pid"), folder)
+    cif = os.path.join(folder, "film.cif")
+    result = subprocess.run(
+        [cli, "--two-theta", readings, "--report", os.path.join(folder, "fitdata.txt"),
+         "--cell", "4.99,4.99,17.06,90,90,120", "--space-group", "R -3 c:H", "--cif", cif,
+         os.path.join(folder, "film.pid")], capture_output=True, check=False)
+    if not check(result.returncode == 0, label + ": pellum-cli exit status " +
+                 str(result.returncode) + " " + result.stderr.decode(errors="replace")):
+        return
+    printed = {w[1]: w[2:] for w in (line.split() for line in result.stdout.decode().splitlines())
+               if len(w) > 2 and w[0] == "cell"}
+    block = gemmi.cif.read_file(cif).find_block("film.pid")
+    check(block.find_value("_space_group.IT_number") == "167", label + ": space group number")
+    check(gemmi.cif.as_string(block.find_value("_space_group.name_H-M_alt")) == "R -3 c:H",
+          label + ": space group name")
+    for name in ("a", "b", "c", "alpha", "beta", "gamma", "volume"):
+        tag = "_cell.volume" if name == "volume" else (
+            "_cell.length_" + name if len(name) == 1 else "_cell.angle_" + name)
+        written = block.find_value(tag)
+        value, esd = float(printed[name][0]), float(printed[name][1])
+        number = gemmi.cif.as_number(written)
+        if esd == 0:
+            check(number == value and "(" not in written, label + ": fixed " + tag)
+            continue
+        if not check("(" in written, label + ": " + tag + " has its su"):
+            continue
+        digits = int(written[written.index("(") + 1:-1])
+        shown = written[:written.index("(")]
+        check(abs(number - value) <= 0.5 * 10 ** -len(shown.split(".")[1]) and
+              digits == su_digits(shown, esd), "%s: %s %s against %s" % (label, tag, written,
+                                                                       printed[name]))
+    reflections = list(zip(*(block.find_loop(name) for name in (
+        "_refln.index_h", "_refln.index_k", "_refln.index_l", "_pd_refln.peak_id"))))
+    with open(os.path.join(folder, "film.dat")) as f:
+        dat = [line.split()[:3] for line in f.read().splitlines()[1:-1]]
+    check(len(reflections) == 16 and [list(r[:3]) for r in reflections] == dat,
+          label + ": the peaks' hkl are the .dat's")
+    check([int(r[3]) for r in reflections][:3] == [1, 3, 4], label + ": each hkl's peak")
+    if CifFile is not None:
+        check(CifFile.ReadCif(cif)["film.pid"]["_cell.length_a"] ==
+              block.find_value("_cell.length_a"), label + ": PyCifRW reads the cell")
+    check_grammars(cif, label)
+
+
 def main():
     cli, examples = sys.argv[1], sys.argv[2]
     with open(os.path.join(examples, "two-theta.txt")) as f:
@@ -282,6 +340,7 @@ def main():
         run(cli, examples, odd, six, "quoted folder")
         run(cli, examples, os.path.join(work, "two"), two, "two readings")
         run(cli, examples, os.path.join(work, "si-640e"), six, "silicon SRM 640e", SI_640E)
+        run_cell(cli, examples, os.path.join(work, "cell"), six, "calcite's cell")
     for failure in failures[:40]:
         print("cif_check: FAILED: " + failure)
     if failures:

@@ -103,6 +103,17 @@ TEST(ParseCommandLine, RefusesIgnoredAndRepeatedOptionsByName) {
       {{"--list-lines", "--max-offset", "2"}, "--max-offset does not go with --list-lines"},
       {{"--list-lines", "--standard", "si-640c", "--standard", "si-640e"},
        "--standard is given twice"},
+      {{"--refine-cell", "l.dat"}, "needs --cell A,B,C,ALPHA,BETA,GAMMA and --space-group"},
+      {{"--two-theta", "1,2", "--cell", "4,4,4,90,90,90", "a.pid"}, "and --space-group SYMBOL"},
+      {{"--refine-cell", "l.dat", "--cell", "4,4,4,90,90,90", "--space-group", "221", "--standard",
+        "si-640e"},
+       "--standard does not go with --refine-cell"},
+      {{"--find-silicon", "f.txt", "--cell", "4,4,4,90,90,90"}, "--cell does not go with"},
+      {{"--refine-cell", "l.dat", "--cell", "4,4,4,90,90,90", "--space-group", "221",
+        "--index-tolerance", "0"},
+       "--index-tolerance takes a positive number"},
+      {{"--refine-cell", "l.dat", "--cell", "4,4,4,90,90,90", "--space-group", "221", "f.pid"},
+       "--refine-cell takes no FILE"},
   };
   for (const Case& c : cases) {
     const std::string error = ParseCommandLine(c.arguments).error;
@@ -117,6 +128,9 @@ TEST(ParseCommandLine, RefusesIgnoredAndRepeatedOptionsByName) {
       {"--two-theta", "1,2", "--max-offset", "2", "--report", "r", "--calibration-out", "k.cal",
        "--cif", "x.cif", "--chart", "c.png", "--size", "900x600", "--trace", "a.pid"},
       {"--two-theta", "1,2", "--help", "--help"},
+      {"--refine-cell", "l.dat", "--cell", "4,4,4,90,90,90", "--space-group", "P m -3 m",
+       "--index-tolerance", "0.1", "--line-su", "0.005", "--exclude", "1,1,1", "--radiation", "co"},
+      {"--calibration", "r.cal", "--cell", "4,4,4,90,90,90", "--space-group", "221", "a.pid"},
   };
   for (const auto& arguments : good)
     EXPECT_EQ(ParseCommandLine(arguments).error, "") << ::testing::PrintToString(arguments);

@@ -1,4 +1,6 @@
 #include "front/cli/cli_run.h"
+#include "cell/space_group.h"
+#include "convert/reflection_list.h"
 #include "front/cli/chart_output.h"
 #include "tests/support/golden_outputs.h"
 #include "tests/support/temporary_folder.h"
@@ -948,13 +950,15 @@ TEST_F(RunCalibrationTest, FindsTheSamplesPeaksAndCalibratesThem) {
   ASSERT_EQ(Run({"--two-theta", readings, at + "typed/film.pid"}), kExitDone) << err_.str();
   ASSERT_EQ(Run({"--two-theta-from", at + "film.txt", "--peaks", at + "film.txt"}), kExitDone)
       << err_.str();
-  std::ifstream whole(folder_ / "film.dat"), typed(folder_ / "typed/film.dat");
-  std::string wholeFirst, typedFirst;
-  std::getline(whole, wholeFirst);
-  std::getline(typed, typedFirst);
-  EXPECT_EQ(wholeFirst, at + "film.dat");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(whole)), {}),
-            std::string((std::istreambuf_iterator<char>(typed)), {}));
+  {  // closed before film.dat is removed, as Windows requires
+    std::ifstream whole(folder_ / "film.dat"), typed(folder_ / "typed/film.dat");
+    std::string wholeFirst, typedFirst;
+    std::getline(whole, wholeFirst);
+    std::getline(typed, typedFirst);
+    EXPECT_EQ(wholeFirst, at + "film.dat");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(whole)), {}),
+              std::string((std::istreambuf_iterator<char>(typed)), {}));
+  }
   // A listing converted in the same command would give the same output: refused first.
   Write("film.pid", "2-Theta d BG H I\n30 2.9 1 1 500\n");
   fs::remove(folder_ / "film.dat");
@@ -1366,6 +1370,123 @@ TEST(PellumCli, ACopyLoadsNoCodeFromTheBuildTree) {
   fs::remove_all(folder);
 }
 #endif
+
+// A cubic sample's listing calibrated on the six readings: its cell refined with the
+// calibration's covariance, its .dat indexed (an impurity's line left out), and the .dat
+// refined again by --refine-cell, without the calibration's part.
+TEST_F(RunCalibrationTest, RefinesTheCellOfAListingAndOfItsReflectionList) {
+  const std::string six = "28.45,47.31,56.13,69.14,76.39,88.04";
+  const CalibrationCoefficients c{0.0, -0.006215050010224119, 0.9999774605577304,
+                                  -4.6702307825325454e-07};
+  const UnitCell sample{{4.0, 4.0, 4.0, 90, 90, 90}};
+  CellSpaceGroup group;
+  std::string error;
+  ASSERT_TRUE(FindCellSpaceGroup("P m -3 m", group, error));
+  std::vector<AllowedLine> allowed;
+  ASSERT_TRUE(AllowedLines(group, sample, QOfTwoTheta(95.0, 1.5405929), allowed, error));
+  std::string listing = "2-Theta d BG Height I%\n";
+  for (std::size_t i = 0; i < allowed.size(); ++i) {
+    const double actual = TwoThetaOfQ(allowed[i].q, 1.5405929);
+    double x = actual;  // the reading the calibration takes to actual
+    for (int step = 0; step < 4; ++step)
+      x -= (CalibratedTwoTheta(c, x) - actual) / (c.a2 + 2.0 * c.a3 * x);
+    char row[64];
+    std::snprintf(row, sizeof row, "%.6f 1 1 1 %d\n", x + 0.001 * (double(i % 3) - 1.0),
+                  int(100 - i));
+    listing += row;
+  }
+  listing += "33.300000 1 1 1 5\n";
+  Write("film.pid", listing);
+  const std::string cell = "4.003,4.003,4.003,90,90,90";
+  const std::string pid = (folder_ / "film.pid").string();
+  const std::string cif = (folder_ / "film.cif").string();
+  ASSERT_EQ(
+      Run({"--two-theta", six, "--cell", cell, "--space-group", "P m -3 m", "--cif", cif, pid}),
+      kExitDone)
+      << err_.str();
+  std::ifstream cifFile(cif);
+  const std::string cifText{std::istreambuf_iterator<char>(cifFile), {}};
+  EXPECT_NE(cifText.find("_space_group.IT_number 221\n_cell.length_a 4.0"), std::string::npos);
+  EXPECT_NE(cifText.find("_pd_refln.peak_id\n1 0 0 1\n"), std::string::npos) << cifText;
+  auto cellA = [this](std::array<std::string, 4>& fields) {
+    std::istringstream printed(out_.str());
+    std::string line;
+    while (std::getline(printed, line))
+      if (line.rfind("cell a ", 0) == 0) {
+        std::istringstream(line.substr(7)) >> fields[0] >> fields[1] >> fields[2] >> fields[3];
+        return std::stod(fields[0]);
+      }
+    return 0.0;
+  };
+  std::array<std::string, 4> first;
+  const double a = cellA(first);
+  EXPECT_NEAR(a, 4.0, 3.0 * std::stod(first[1]));
+  EXPECT_GT(std::stod(first[3]), 0.0) << "the calibration's part";
+  EXPECT_NE(out_.str().find("line - - - 33.29"), std::string::npos);
+  EXPECT_NE(out_.str().find(" unindexed\n"), std::string::npos);
+
+  std::ifstream dat(folder_ / "film.dat");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(dat, line);)
+    rows.push_back(line);
+  ASSERT_EQ(rows.size(), allowed.size() + 2);  // the path, the lines, the closing row
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "0 0 0"), 1);
+  EXPECT_EQ(rows.back(), "0 0 0");
+  EXPECT_EQ(rows[1].substr(0, 7), "1 0 0  ");
+
+  const std::string datPath = (folder_ / "film.dat").string();
+  ASSERT_EQ(Run({"--refine-cell", datPath, "--cell", cell, "--space-group", "221"}), kExitDone)
+      << err_.str();
+  std::array<std::string, 4> again;
+  EXPECT_NEAR(cellA(again), a, 1e-6);
+  EXPECT_EQ(again[3], "-");
+
+  // A profile has no lines to index yet: refused before anything is written.
+  Write("scan.txt", "2theta counts\n28.4 100\n");
+  EXPECT_EQ(Run({"--two-theta", six, "--cell", cell, "--space-group", "221",
+                 (folder_ / "scan.txt").string()},
+                (folder_ / "other-report.txt").string()),
+            kExitRefused);
+  EXPECT_FALSE(fs::exists(folder_ / "other-report.txt"));
+  EXPECT_FALSE(fs::exists(folder_ / "scan.pro"));
+  // A cell the lines do not support is said; the listing is converted as without a cell.
+  EXPECT_EQ(Run({"--two-theta", six, "--cell", "5,5,5,90,90,90", "--space-group", "221", pid}),
+            kExitRefused);
+  EXPECT_NE(err_.str().find("no cell"), std::string::npos);
+
+  // --refine-cell's refusals, each said with what is wrong.
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    const char* said;
+  } refusals[] = {
+      {{"--cell", "4,4,5,90,90,90", "--space-group", "221"},
+       kExitRefused,
+       "--cell does not have the shape of P m -3 m: it needs a = b = c"},
+      {{"--cell", "4,4,4,90,90", "--space-group", "221"}, kExitRefused, "--cell takes A,B,C"},
+      {{"--cell", cell, "--space-group", "P 7"}, kExitRefused, "no space group is named P 7"},
+      {{"--cell", cell, "--space-group", "221", "--exclude", "1,1"},
+       kExitRefused,
+       "--exclude takes"},
+      {{"--cell", "9,9,9,90,90,90", "--space-group", "221", "--index-tolerance", "0.001"},
+       kExitRefused,
+       "fewer than the cell's 1 free parameters"},
+      {{"--cell", cell, "--space-group", "221", "--radiation", "xx"},
+       kExitRefused,
+       "unknown radiation"},
+  };
+  for (const auto& r : refusals) {
+    std::vector<std::string> arguments = {"--refine-cell", datPath};
+    arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+    EXPECT_EQ(Run(arguments), r.status) << r.said;
+    EXPECT_NE(err_.str().find(r.said), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "") << r.said;
+  }
+  EXPECT_EQ(Run({"--refine-cell", (folder_ / "none.dat").string(), "--cell", cell, "--space-group",
+                 "221"}),
+            kExitFileFailed);
+  EXPECT_NE(err_.str().find("none.dat (no such file)"), std::string::npos) << err_.str();
+}
 
 }  // namespace
 }  // namespace pellum::cli

@@ -230,6 +230,38 @@ TEST(CifBlocks, PeakRowsAreTheConvertersRows) {
   }
 }
 
+// A listing's refined cell: the space group, the cell as numbers with their su (bare, so
+// that a reader takes them for numbers), the fixed angles as they stand, and the indexed
+// peaks' hkl naming their peaks; rows other than the indexed ones are refused.
+TEST(CifBlocks, APeakBlockRecordsTheRefinedCell) {
+  const std::string input = "2-Theta\n30 2.9 1 1 500\n33 2 1 1 7\n40 2 1 1 90\n";
+  CifCell cell{"R -3 c:H",
+               167,
+               {4.759118, 4.759118, 12.991921, 90, 90, 120},
+               {4.46e-5, 4.46e-5, 1.187e-4, 0, 0, 0},
+               254.8338,
+               std::nan(""),
+               {{true, 0, 1, 2}, {false}, {true, 1, 0, 10}}};
+  std::istringstream in(input);
+  std::ostringstream cif;
+  ASSERT_EQ(WriteCifPeakBlock(in, cif, {"f", "peak listing f"}, kFilm, &cell),
+            ConversionOutcome::Converted);
+  const std::string text = cif.str();
+  for (const char* item : {"_space_group.name_H-M_alt 'R -3 c:H'\n", "_space_group.IT_number 167\n",
+                           "_cell.length_a 4.759118(45)\n", "_cell.length_c 12.99192(12)\n",
+                           "_cell.angle_gamma 120\n", "_cell.volume 254.8338\n"})
+    EXPECT_NE(text.find(item), std::string::npos) << item << " in\n" << text;
+  const auto reflections = LoopRows(text, "_pd_refln.peak_id");
+  ASSERT_EQ(reflections.size(), 2u) << text;
+  EXPECT_EQ(reflections[1], (std::vector<std::string>{"1", "0", "10", "3"}));
+
+  cell.indices.pop_back();
+  std::istringstream again(input);
+  std::ostringstream refused;
+  EXPECT_EQ(WriteCifPeakBlock(again, refused, {"f", "f"}, kFilm, &cell),
+            ConversionOutcome::ReadFailed);
+}
+
 TEST(CifBlocks, InputsTheConvertersRefuseAreRefused) {
   std::ostringstream out;
   std::istringstream empty("");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "convert/reflection_list.h"
 #include "tests/convert/convert_test_support.h"
 
 namespace pellum {
@@ -150,6 +151,65 @@ TEST(ListingGolden, ExampleFilmMatchesItsReflectionList) {
   ASSERT_EQ(ConvertListing(in, out, "film.dat", golden, &stats), ConversionOutcome::Converted);
   EXPECT_EQ(out.str(), ReadFile(std::string(PELLUM_TEST_DATA_DIR) + "/convert/film.dat"));
   EXPECT_EQ(stats.skippedLines, 0u);
+}
+
+// With a cell's indices each row carries its line's h k l, and a line without them is not
+// written: no 0 0 0 row stands before the last, and the list reads back line for line.
+TEST(ListingIndices, RowsCarryTheirIndicesAndReadBack) {
+  const std::string listing = "2-Theta\n30.0 a b c 500\n33.0 a b c 7\n40.0 a b c 90\n";
+  const std::vector<RowIndices> indices = {{true, 1, 1, 0}, {false}, {true, 1, 0, 10}};
+  std::istringstream in(listing, std::ios::binary);
+  std::ostringstream out;
+  ASSERT_EQ(ConvertListing(in, out, "/d/film.dat", kShift, nullptr, &indices),
+            ConversionOutcome::Converted);
+  EXPECT_EQ(out.str(),
+            "/d/film.dat\n1 1 0   30.100000     500.0\n1 0 10   40.100000      90.0\n0 0 0\n");
+  std::istringstream back(out.str());
+  std::vector<ListedLine> lines;
+  std::string error;
+  ASSERT_TRUE(ReadReflectionList(back, lines, error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].l, 10);
+  EXPECT_EQ(lines[1].twoTheta, 40.1);
+  EXPECT_EQ(lines[0].intensity, 500.0);
+
+  // Indices for fewer rows than the listing holds: it changed since it was indexed.
+  const std::vector<RowIndices> fewer(indices.begin(), indices.begin() + 2);
+  std::istringstream again(listing, std::ios::binary);
+  std::ostringstream discarded;
+  EXPECT_EQ(ConvertListing(again, discarded, "/d/film.dat", kShift, nullptr, &fewer),
+            ConversionOutcome::ReadFailed);
+  std::istringstream rows(listing, std::ios::binary);
+  std::vector<ListingRow> read;
+  ASSERT_TRUE(ReadListingRows(rows, read, 10));
+  EXPECT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1].reading, 33.0);
+  std::istringstream bounded(listing, std::ios::binary);
+  EXPECT_FALSE(ReadListingRows(bounded, read, 2));
+}
+
+// A reflection list in each form it is read in, and what is refused.
+TEST(ReflectionList, ReadsTheDatAndPlainColumns) {
+  const struct {
+    const char* text;
+    std::size_t lines;  // 0: refused
+  } cases[] = {
+      {"/d/film.dat\n0 0 0   28.441000     100.0\n0 0 0   47.3 60.0\n0 0 0\n", 2},
+      {"28.441 100\n\n47.302 55\n56.1\n", 3},
+      {"2theta intensity\n28.441 100\n", 1},
+      {"28.441 100\n0 0 0\n47.3 10\n", 1},  // the closing row ends the list
+      {"28.441 100\nnot a row\n", 0},
+      {"28.441 100\n200.0 5\n", 0},
+      {"1.5 1 1 28.4 100\n28.4 100\n", 1},  // an hkl that is no index is the first line
+      {"/d/film.dat\n0 0 0\n", 0},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    std::vector<ListedLine> lines;
+    std::string error;
+    EXPECT_EQ(ReadReflectionList(in, lines, error), c.lines > 0) << c.text;
+    EXPECT_EQ(lines.size(), c.lines) << c.text;
+  }
 }
 
 }  // namespace

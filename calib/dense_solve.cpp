@@ -1,4 +1,4 @@
-#include "peaks/dense_solve.h"
+#include "calib/dense_solve.h"
 
 #include <cmath>
 #include <utility>
