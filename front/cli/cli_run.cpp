@@ -98,12 +98,17 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
 // The sample's peaks of --peaks, calibrated, with the rows outside the calibrated range
 // counted as a converted file's are.
 bool WritePeaks(const CliOptions& options, const Reference& reference,
-                const CalibrationCoefficients& c, const FitQuality& quality,
-                std::uint64_t& rowsOutside, MessageSink& messages, std::ostream& err) {
+                const CalibrationCoefficients& c, const FitQuality& quality, ListingCells* cells,
+                std::uint64_t& rowsOutside, MessageSink& messages, std::ostream& out,
+                std::ostream& err) {
   ConversionStats stats;
   stats.rangeLow = quality.rangeLow;
   stats.rangeHigh = quality.rangeHigh;
-  if (!WriteCalibratedPeaks(options, reference, c, stats, messages, err))
+  PeaksCell cell{cells != nullptr ? &cells->request : nullptr, &quality};
+  const bool written = WriteCalibratedPeaks(options, reference, c, stats, cell, messages, out, err);
+  if (cell.refused)
+    cells->refused = true;  // said; the list is written without indices
+  if (!written)
     return false;
   rowsOutside += stats.rowsOutsideRange;
   if (stats.rowsOutsideRange > 0)
@@ -217,7 +222,8 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
       ConvertFiles(plan.inputs, coefficients, data.quality, options.cell ? &cells : nullptr,
                    converted, rowsOutside, out, err);
   if (options.peaksProfile &&
-      !WritePeaks(options, reference, coefficients, data.quality, rowsOutside, messages, err))
+      !WritePeaks(options, reference, coefficients, data.quality, options.cell ? &cells : nullptr,
+                  rowsOutside, messages, out, err))
     allConverted = false;
   // Drawn after the conversions: it notes the rows they converted by extrapolation.
   if (options.correctionChartPath) {

@@ -11,6 +11,7 @@
 #include "front/cli/console_messages.h"
 #include "front/cli/find_lines.h"
 #include "front/cli/list_lines.h"
+#include "front/cli/refine_cell.h"
 #include "front/cli/run_plan.h"
 #include "io/replacing_output_file.h"
 #include "peaks/film_peaks.h"
@@ -109,7 +110,8 @@ int RunFindPeaks(const CliOptions& options, std::ostream& out, std::ostream& err
 
 bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
                           const CalibrationCoefficients& coefficients, ConversionStats& stats,
-                          MessageSink& messages, std::ostream& err) {
+                          PeaksCell& cell, MessageSink& messages, std::ostream& out,
+                          std::ostream& err) {
   const std::string& profile = *options.peaksProfile;
   LineSet set;
   FilmPeaks film;
@@ -123,6 +125,14 @@ bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
     std::string ignored;
     return MakeBaseName(profile, ignored, messages) != 0;  // says why
   }
+  CifCell refined;
+  if (cell.request != nullptr) {
+    CellRequest request = *cell.request;
+    for (const ProfilePeak& p : film.sample)
+      request.lines.push_back(
+          {CalibratedTwoTheta(coefficients, p.position), p.su, p.position, p.height});
+    cell.refused = !RefineLinesCell(path, request, *cell.quality, refined, out, err);
+  }
   // The list is the listing --peaks-out writes, converted as any listing is.
   std::stringstream listing;
   WritePeakListing(listing, film.sample, reference.wavelength);
@@ -132,7 +142,8 @@ bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
     return false;
   }
   const ConversionOutcome outcome =
-      ConvertListing(listing, output.Stream(), path, coefficients, &stats);
+      ConvertListing(listing, output.Stream(), path, coefficients, &stats,
+                     cell.request != nullptr && !cell.refused ? &refined.indices : nullptr);
   return FinishConversion(outcome, output, profile, path, messages) == 1;
 }
 

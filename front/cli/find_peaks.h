@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "calib/calibration_coefficients.h"
+#include "calib/fit_quality.h"
+#include "cell/cell_refinement.h"
 #include "convert/conversion_stats.h"
 #include "front/cli/cli_options.h"
 #include "refs/reference_choice.h"
@@ -30,8 +32,18 @@ int RunFindPeaks(const CliOptions& options, std::ostream& out, std::ostream& err
 // converter to the output beside the profile (film.txt -> film.dat). False, said on
 // messages, when the profile cannot be read or the list cannot be written. stats counts
 // the rows converted, as for any listing.
+// With cell, the peaks are indexed and the cell refined first (each peak's su its
+// reading's, the calibration's covariance from quality), the cell printed and the list's
+// rows indexed; a refinement refused is said and sets cellRefused, and the list is written
+// without indices.
+struct PeaksCell {
+  const CellRequest* request = nullptr;  // none: no cell
+  const FitQuality* quality = nullptr;
+  bool refused = false;
+};
 bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
                           const CalibrationCoefficients& coefficients, ConversionStats& stats,
-                          MessageSink& messages, std::ostream& err);
+                          PeaksCell& cell, MessageSink& messages, std::ostream& out,
+                          std::ostream& err);
 
 }  // namespace pellum::cli

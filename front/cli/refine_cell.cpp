@@ -176,11 +176,16 @@ bool RefineListingCell(const std::string& path, const CellRequest& cell, double 
     return false;
   }
   CellRequest request = cell;
-  request.calibration = &quality;
   for (const ListingRow& row : rows) {
     const double twoTheta = CalibratedTwoTheta(coefficients, row.reading);
     request.lines.push_back({twoTheta, lineSu, row.reading, row.intensity});
   }
+  return RefineLinesCell(path, request, quality, cif, out, err);
+}
+
+bool RefineLinesCell(const std::string& path, CellRequest request, const FitQuality& quality,
+                     CifCell& cif, std::ostream& out, std::ostream& err) {
+  request.calibration = &quality;
   const RefinedCell refined = RefineCell(request);
   if (!refined.ok) {
     err << "pellum-cli: " << path << ": no cell: " << refined.error << '\n';

@@ -44,6 +44,11 @@ bool RefineListingCell(const std::string& path, const CellRequest& cell, double 
                        const CalibrationCoefficients& coefficients, const FitQuality& quality,
                        CifCell& refined, std::ostream& out, std::ostream& err);
 
+// The same for lines already calibrated (request.lines: their calibrated and experimental
+// two-theta, su and intensity), named path in what is said.
+bool RefineLinesCell(const std::string& path, CellRequest request, const FitQuality& quality,
+                     CifCell& refined, std::ostream& out, std::ostream& err);
+
 // --refine-cell: reads the list, refines and prints the cell; 0 done, 1 the list could not
 // be read (its path said), 2 options or a refinement refused (why said).
 int RunRefineCell(const CliOptions& options, std::ostream& out, std::ostream& err);

@@ -967,6 +967,26 @@ TEST_F(RunCalibrationTest, FindsTheSamplesPeaksAndCalibratesThem) {
   EXPECT_NE(err_.str().find("the peaks' reflection list would be the output"), std::string::npos)
       << err_.str();
   EXPECT_FALSE(fs::exists(folder_ / "film.dat"));
+  // With a cell the sample's peaks are indexed and refined, each with its own su, and the list
+  // carries their indices: calcite's cell as the example film was made (4.9896, 17.0610).
+  ASSERT_EQ(Run({"--two-theta-from", at + "film.txt", "--peaks", at + "film.txt", "--cell",
+                 "4.99,4.99,17.06,90,90,120", "--space-group", "R -3 c:H"}),
+            kExitDone)
+      << err_.str();
+  const auto value = [&](const std::string& name) {
+    const std::size_t where = out_.str().find("cell " + name + ' ');
+    return where == std::string::npos ? 0.0 : std::stod(out_.str().substr(where + 6 + name.size()));
+  };
+  EXPECT_NEAR(value("a"), 4.9896, 0.002);
+  EXPECT_NEAR(value("c"), 17.061, 0.006);
+  std::ifstream list(folder_ / "film.dat");
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(list, row);)
+    rows.push_back(row);
+  ASSERT_GT(rows.size(), 10u);
+  EXPECT_EQ(rows.back(), "0 0 0");
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i)
+    EXPECT_NE(rows[i].rfind("0 0 0 ", 0), 0u) << rows[i];
 }
 
 // The profile the readings come from is an input like the files: neither the report nor
