@@ -1,5 +1,6 @@
 #include "convert/input_dispatch.h"
 
+#include "convert/input_formats.h"
 #include "convert/listing_converter.h"
 #include "convert/output_naming.h"
 #include "convert/profile_converter.h"
@@ -15,22 +16,6 @@ class QuietMessages : public MessageSink {
   void ShowMessage(std::string_view, std::string_view, MessageKind) override {}
 };
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  if (text.size() != lowerCase.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (c != lowerCase[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string TakeExtension(std::string_view path) {
@@ -42,18 +27,39 @@ std::string TakeExtension(std::string_view path) {
 }
 
 bool IsProfilePath(std::string_view path) {
-  return EqualsIgnoringCase(TakeExtension(path), ".txt");
+  const InputFormat* format = FormatOfPath(path);
+  return format != nullptr && format->holds == InputHolds::Profile;
 }
 
 std::string ConvertedOutputPath(std::string_view inputPath) {
-  const std::string extension = TakeExtension(inputPath);
-  const bool listing = EqualsIgnoringCase(extension, ".pid");
+  const InputFormat* format = FormatOfPath(inputPath);
   std::string baseName;
   QuietMessages quiet;
-  if ((!listing && !IsProfilePath(inputPath)) || MakeBaseName(inputPath, baseName, quiet) == 0) {
+  if (format == nullptr || MakeBaseName(inputPath, baseName, quiet) == 0) {
     return "";
   }
-  return MakeOutputPath(baseName, listing ? ".dat" : ".pro");
+  return MakeOutputPath(baseName, format->outputExtension);
+}
+
+bool ReadProfileRows(const std::string& path, const ProfileChoice& choice, std::string& rows,
+                     std::string& why, ProfileStatement* stated) {
+  const InputFormat* format = FormatOfPath(path);
+  if (format == nullptr || format->rows == RowsFrom::FileLines) {
+    rows.clear();
+    return true;
+  }
+  MeasuredProfile profile;
+  if (!ReadFormatProfile(*format, path, choice, profile, why)) {
+    return false;
+  }
+  if (stated != nullptr) {
+    const std::string radiation = StatedRadiation(profile);
+    stated->text =
+        profile.source + (radiation.empty() ? "; no wavelength stated" : "; " + radiation);
+    stated->wavelength = profile.wavelength;
+  }
+  rows = ProfileRowsText(profile);
+  return true;
 }
 
 std::string_view WhyNotAFile(const std::string& path) {
@@ -75,16 +81,28 @@ std::string PathSaying(const std::string& path, std::string_view why) {
 }
 
 int ConvertInputFile(const std::string& inputPath, const CalibrationCoefficients& coefficients,
-                     MessageSink& messages, ConversionStats* stats) {
+                     MessageSink& messages, ConversionStats* stats, const ProfileChoice& choice) {
   // The open-file dialog shows FILM.PID under "*.pid", so the test ignores letter case.
-  const std::string extension = TakeExtension(inputPath);
-  if (EqualsIgnoringCase(extension, ".pid")) {
-    return ConvertListingFile(inputPath, coefficients, messages, stats);
+  const InputFormat* format = FormatOfPath(inputPath);
+  if (format == nullptr) {
+    return 0;
   }
-  if (EqualsIgnoringCase(extension, ".txt")) {
-    return ConvertProfileFile(inputPath, coefficients, messages, stats);
+  if (format->rows == RowsFrom::FileLines) {
+    return format->holds == InputHolds::PeakListing
+               ? ConvertListingFile(inputPath, coefficients, messages, stats)
+               : ConvertProfileFile(inputPath, coefficients, messages, stats);
   }
-  return 0;
+  // As the converters do, a file that cannot be opened is left to the caller's message.
+  if (InputProblemOf(inputPath) != InputProblem::None) {
+    return 0;
+  }
+  std::string rows;
+  std::string why;
+  if (!ReadProfileRows(inputPath, choice, rows, why)) {
+    messages.ShowMessage(PathSaying(inputPath, why), texts::kInvalidFormat, MessageKind::Error);
+    return 0;
+  }
+  return ConvertProfileRows(inputPath, rows, coefficients, messages, stats);
 }
 
 }  // namespace pellum

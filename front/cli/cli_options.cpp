@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "convert/input_formats.h"
 #include "refs/standard.h"
 
 namespace pellum::cli {
@@ -33,7 +34,7 @@ struct OptionRule {
 
 // One row an option. An option given with a mode it does not go with would be ignored, so it
 // is refused instead; so is an option given twice, whose first value would be lost.
-constexpr std::array<OptionRule, 21> kRules = {{
+constexpr std::array<OptionRule, 22> kRules = {{
     {"--two-theta", true, kTwoTheta, kTwoTheta},
     {"--two-theta-from", true, kTwoThetaFrom, kTwoThetaFrom},
     {"--calibration", true, kApply, kApply},
@@ -58,6 +59,8 @@ constexpr std::array<OptionRule, 21> kRules = {{
     {"--correction-chart", true, kCalibrates, 0},
     {"--size", true, kCalibrates, 0},  // and only with a chart or --trace, which draw at it
     {"--trace", false, kCalibrates, 0},
+    // Which scan of a file holding several: the profile searched and the files converted.
+    {"--block", true, kFinds | kCalibrates, 0},
 }};
 
 const OptionRule* RuleOf(std::string_view name) {
@@ -214,6 +217,13 @@ std::string Store(const GivenOption& option, CliOptions& o) {
     o.radiation = v;
   } else if (name == "--wavelength") {
     o.wavelength = v;
+  } else if (name == "--block") {
+    int block = 0;
+    const char* end = v.data() + v.size();
+    const auto [after, e] = std::from_chars(v.data(), end, block);
+    if (e != std::errc() || after != end || block < 1)
+      return "--block takes the number of a file's scan, 1 the first";
+    o.block = block - 1;
   }
   return "";
 }
@@ -273,10 +283,30 @@ std::vector<std::string> SplitTwoThetaList(const std::string& list) {
   return texts;
 }
 
+namespace {
+
+// The table of input formats, one line each: "  Bruker RAW (*.raw) -> .pro", and the
+// formats this build cannot read.
+std::string InputFormatsText() {
+  std::string text = "Files read, by their extension in any letter case:\n";
+  for (const InputFormat& format : InputFormats()) {
+    std::string line = "  " + std::string(format.name) + " (" + PatternsOf(format) + ")";
+    line.resize(std::max<std::size_t>(line.size(), 40), ' ');
+    text += line + " -> " + std::string(format.outputExtension) + "\n";
+  }
+  const std::string missing = FormatsNotBuilt();
+  if (!missing.empty())
+    text += "Not read by this build: " + missing + "\n";
+  return text;
+}
+
+}  // namespace
+
 std::string UsageText() {
   // One line a form, the others after "or:", and the options under headings: the form
   // help2man reads into the manual page's SYNOPSIS and its subsections.
-  return R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
+  return std::string(
+             R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
   or:  pellum-cli --two-theta-from PROFILE [FIT-OPTION...] [OUTPUT-OPTION...] [FILE...]
   or:  pellum-cli --calibration PATH [--max-offset DEG] [OUTPUT-OPTION...] [FILE...]
   or:  pellum-cli --find-silicon PROFILE [--max-scale PERCENT] [--radiation-lines LINES]
@@ -356,6 +386,11 @@ Output options:
                     --trace
   --trace           writes the chart's label trace lines to standard output
 
+Profile files (PROFILE, and each FILE that is a profile):
+  --block N         takes scan N of a file that holds several (default 1, the first);
+                    what was read and the wavelength the file states are said on
+                    standard error
+
 Other options:
   --help            prints this text
   --version         prints the program's name and version
@@ -369,6 +404,8 @@ there are more readings than coefficients), "a3_significant yes|no T" (with more
 three readings: T = |a3| / su(a3) of the quadratic against Student's t at 95 %) and the
 calibrated range. Rows converted outside that range are counted on standard error.
 
+)") + InputFormatsText() +
+         R"(
 Exit status: 0 done, 1 a file could not be written or converted, 2 refused readings,
 calibration or usage. --find-silicon and --find-lines exit 0 when they found two lines or
 more whose set may calibrate the film, 2 otherwise.

@@ -48,6 +48,9 @@ struct CliOptions {
   std::optional<std::string> radiation;
   std::optional<std::string> wavelength;
   std::vector<std::string> files;
+  // Which scan of a profile file that holds several the finder and the converter take
+  // (--block N, 1 the first), stored from 0.
+  int block = 0;
 };
 
 struct ParsedCommandLine {

@@ -31,9 +31,11 @@ std::string_view WhyNotConverted(const InputPlan& input) {
 }
 
 // Converts every input that may be; each one converted is added to converted, for the CIF.
+// A profile of a file holding several scans gives scan choice.block.
 bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoefficients& c,
-                  const FitQuality& quality, std::vector<CifSource>& converted,
-                  std::uint64_t& rowsOutside, std::ostream& out, std::ostream& err) {
+                  const FitQuality& quality, const ProfileChoice& choice,
+                  std::vector<CifSource>& converted, std::uint64_t& rowsOutside, std::ostream& out,
+                  std::ostream& err) {
   ConsoleMessages messages(out, err);
   bool allConverted = true;
   for (const InputPlan& input : inputs) {
@@ -47,13 +49,13 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
     stats.rangeLow = quality.rangeLow;
     stats.rangeHigh = quality.rangeHigh;
     const FileStamp stamp = StampOf(path);
-    if (ConvertInputFile(path, c, messages, &stats) == 0) {
+    if (ConvertInputFile(path, c, messages, &stats, choice) == 0) {
       messages.ShowMessage(PathSaying(path, WhyNotConverted(input)), texts::kCannotOpenFile,
                            MessageKind::Error);
       allConverted = false;
       continue;  // what a failed conversion counted is no output's, and its failure says why
     }
-    converted.push_back({path, input.outputPath, stamp});
+    converted.push_back({path, input.outputPath, stamp, choice});
     if (stats.skippedLines > 0)
       SayLines(err, path, stats.skippedLines,
                "skipped (empty, or fewer fields than a data line needs)");
@@ -142,7 +144,8 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   std::vector<CifSource> converted;
   std::uint64_t rowsOutside = 0;
   const bool allConverted =
-      ConvertFiles(plan.inputs, coefficients, data.quality, converted, rowsOutside, out, err);
+      ConvertFiles(plan.inputs, coefficients, data.quality, ProfileChoice{options.block}, converted,
+                   rowsOutside, out, err);
   // Drawn after the conversions: it notes the rows they converted by extrapolation.
   if (options.correctionChartPath) {
     ChartRequest request{*options.correctionChartPath,
