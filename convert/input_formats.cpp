@@ -96,7 +96,11 @@ bool ReadRows(const InputFormat& format, const std::string& path, const ProfileC
       // latter, so Pellum reads the former itself, and both where xylib is not built.
       if (!XylibBuilt() || IsXrdmlWithCounts(path))
         return ReadXrdmlProfile(path, choice.block, profile, why);
-      return ReadXylibProfile(path, format.reader, format.name, choice.block, profile, why);
+      if (!ReadXylibProfile(path, format.reader, format.name, choice.block, profile, why))
+        return false;
+      // xylib reads no wavelength from an XRDML file; its header states one.
+      TakeXrdmlRadiation(path, profile);
+      return true;
     case Xylib:
       return ReadXylibProfile(path, format.reader, format.name, choice.block, profile, why);
     case FileLines:

@@ -157,7 +157,9 @@ void ReadRadiation(std::string_view text, MeasuredProfile& profile) {
 
 bool IsXrdmlWithCounts(const std::string& path) {
   std::string text;
-  return ReadWhole(path, text) && FindElement(text, "counts").has_value();
+  // The opening tag decides, so that a version 2 file cut short is said to be cut short.
+  return ReadWhole(path, text) &&
+         (text.find("<counts ") != std::string::npos || text.find("<counts>") != std::string::npos);
 }
 
 bool ReadXrdmlText(std::string_view text, int block, MeasuredProfile& profile, std::string& why) {
@@ -171,6 +173,10 @@ bool ReadXrdmlText(std::string_view text, int block, MeasuredProfile& profile, s
     from = scan->end;
   }
   if (!chosen) {
+    if (scans == block && text.find("<scan", from) != std::string_view::npos) {
+      why = "its scan " + std::to_string(block + 1) + " is cut off before </scan>";
+      return false;
+    }
     why = scans == 0
               ? "the file holds no scan"
               : "the file holds " + std::to_string(scans) +
@@ -198,6 +204,12 @@ bool ReadXrdmlText(std::string_view text, int block, MeasuredProfile& profile, s
   profile.source =
       "PANalytical XRDML, scan " + std::to_string(block + 1) + " of " + std::to_string(scans);
   return true;
+}
+
+void TakeXrdmlRadiation(const std::string& path, MeasuredProfile& profile) {
+  std::string text;
+  if (ReadWhole(path, text))
+    ReadRadiation(text, profile);
 }
 
 bool ReadXrdmlProfile(const std::string& path, int block, MeasuredProfile& profile,

@@ -23,6 +23,10 @@ bool IsXrdmlWithCounts(const std::string& path);
 //     -> true, two-theta {20, 20.02, 20.04}, intensity {5, 7, 9}
 bool ReadXrdmlText(std::string_view text, int block, MeasuredProfile& profile, std::string& why);
 
+// The K-alpha1 and anode an XRDML file at path states, into profile, which xylib's reading
+// of version 1 leaves out.
+void TakeXrdmlRadiation(const std::string& path, MeasuredProfile& profile);
+
 // As above, from the file at path (at most 256 MiB).
 bool ReadXrdmlProfile(const std::string& path, int block, MeasuredProfile& profile,
                       std::string& why);

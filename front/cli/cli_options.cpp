@@ -316,7 +316,7 @@ std::string UsageText() {
 
 Calibrates the two-theta scale of a Guinier film from the silicon reflections read off it,
 writes the fit report, and converts peak listings (.pid -> .dat) and intensity profiles
-(.txt -> .pro) with the new calibration. Each option is given at most once, and only with
+(.txt and the instruments' formats listed below -> .pro) with the new calibration. Each option is given at most once, and only with
 the forms above that name it (or its group); anything else is refused before anything is
 written.
 
@@ -325,7 +325,8 @@ What to calibrate from:
                     comma-separated, in that order; a negative value (or a missing
                     trailing value) marks a reflection that could not be read
   --two-theta-from PROFILE
-                    finds the six reflections in the film's profile (.txt), or the lines
+                    finds the six reflections in the film's profile (.txt or a format
+                    listed below), or the lines
                     of the reference the reference options name, and calibrates from
                     them as from --two-theta
   --calibration PATH

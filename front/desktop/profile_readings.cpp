@@ -116,7 +116,10 @@ bool ProfileReadings::AskForProfile(std::string& path) {
   InitOpenFileSettings(settings);
   settings.title = std::string(texts::kOpenProfileTitle);
   // The profiles alone: a listing proposed here would be read as a profile and hold no line.
-  settings.filters = {settings.filters.at(1)};
+  // The .txt first, then the instruments' profiles, which follow the first three filters.
+  std::vector<FileFilter> profiles = {settings.filters.at(1)};
+  profiles.insert(profiles.end(), settings.filters.begin() + 3, settings.filters.end());
+  settings.filters = std::move(profiles);
   settings.filterIndex = 0;
   settings.defaultExtension = "txt";
   settings.flags = kOpenFileHideReadOnly | kOpenFileMustExist;

@@ -609,8 +609,11 @@ TEST_F(DesktopDialogsTest, OpenFileDialogOffersListingsFirstAndStartsOnTheLastFi
   QFileDialog dialog;
   SetUpOpenFileDialog(dialog, settings, folder.File("film.pid"));
   EXPECT_EQ(dialog.windowTitle(), "Open Listing or Profile");
-  EXPECT_EQ(dialog.nameFilters(), QStringList({"Listing Files (*.PID)", "Profile Files (*.TXT)",
-                                               "Listings and Profiles (*.pid *.txt)"}));
+  EXPECT_EQ(dialog.nameFilters().mid(0, 3),
+            QStringList({"Listing Files (*.PID)", "Profile Files (*.TXT)",
+                         "Listings and Profiles (*.pid *.txt)"}));
+  // The instruments' formats follow, each by its name.
+  EXPECT_TRUE(dialog.nameFilters().contains("PANalytical XRDML (*.xrdml)"));
   EXPECT_EQ(dialog.selectedNameFilter(), "Listing Files (*.PID)");
   EXPECT_EQ(dialog.defaultSuffix(), "pid");
   EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
