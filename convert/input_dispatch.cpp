@@ -18,14 +18,6 @@ class QuietMessages : public MessageSink {
 
 }  // namespace
 
-std::string TakeExtension(std::string_view path) {
-  constexpr std::size_t kLength = 4;
-  if (path.size() <= kLength) {
-    return std::string(path);
-  }
-  return std::string(path.substr(path.size() - kLength));
-}
-
 bool IsProfilePath(std::string_view path) {
   const InputFormat* format = FormatOfPath(path);
   return format != nullptr && format->holds == InputHolds::Profile;
@@ -93,7 +85,7 @@ int ConvertInputFile(const std::string& inputPath, const CalibrationCoefficients
                : ConvertProfileFile(inputPath, coefficients, messages, stats);
   }
   // As the converters do, a file that cannot be opened is left to the caller's message.
-  if (InputProblemOf(inputPath) != InputProblem::None) {
+  if (InputFile input; !input.Open(inputPath)) {
     return 0;
   }
   std::string rows;

@@ -10,12 +10,6 @@
 
 namespace pellum {
 
-// The last four characters of path, which choose the converter; a shorter path is
-// returned whole, and so can match neither ".pid" nor ".txt".
-//
-//   TakeExtension("/data/film.pid") -> ".pid"      TakeExtension("a.p") -> "a.p"
-std::string TakeExtension(std::string_view path);
-
 // Whether path names a profile (".txt" in any letter case, or another profile format of the
 // table, InputFormats), which ConvertInputFile gives to the profile converter.
 bool IsProfilePath(std::string_view path);

@@ -105,6 +105,9 @@ inline constexpr std::string_view kListingsAndProfilesFilter =
 // After those three, one filter for every profile of the instruments' formats, then one for
 // each such format by its name: "Bruker RAW (*.raw)".
 inline constexpr std::string_view kInstrumentProfilesFilter = "Instrument Profiles";
+// From Profile... on a file that states another radiation than the reference's.
+inline constexpr std::string_view kOtherRadiation =
+    "The profile was measured with another radiation!";
 
 // The one setting kept between runs: the folder of the last file opened, in a file of this
 // name in the user's configuration folder for the program.

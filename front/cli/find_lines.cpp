@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/profile_radiation.h"
 #include "calib/fixed_notation.h"
 #include "calib/hkl_text.h"
-#include "convert/input_dispatch.h"
 #include "front/cli/cli_calibration.h"
 #include "front/cli/cli_run.h"
 #include "front/cli/console_messages.h"
@@ -72,33 +72,15 @@ bool CheckRadiationLines(const CliOptions& options, const LineSet& set, std::ost
   return true;
 }
 
-// What a profile of an instrument's format says of itself, on err, and a question when the
-// wavelength it states is not the reference's: lines computed for another radiation stand
-// elsewhere, and the finder would look for them in the wrong places.
+// What a profile of an instrument's format says of itself, on err, and the question when the
+// wavelength it states is not the reference's.
 void SayProfileSource(const std::string& profile, const CliOptions& options,
                       const Reference& reference, std::ostream& err) {
-  std::string rows;
-  std::string why;
-  ProfileStatement stated;
-  // A file that cannot be read is said by the finder, which reads it next.
-  if (!ReadProfileRows(profile, {options.block}, rows, why, &stated) || stated.text.empty())
-    return;
-  err << "pellum-cli: " << profile << ": " << stated.text << '\n';
-  const Radiation* copper = FindRadiation(kDefaultRadiation);
-  const double chosen = reference.wavelength > 0.0 ? reference.wavelength : copper->wavelength;
-  // The files give copper's K-alpha1 to four or five decimals (1.54056, 1.540598): only a
-  // difference beyond that is another radiation.
-  if (stated.wavelength > 0.0 && std::abs(stated.wavelength - chosen) > 0.002) {
-    const Radiation* radiation =
-        FindRadiation(reference.radiation.empty() && reference.wavelength == 0.0
-                          ? kDefaultRadiation
-                          : std::string_view(reference.radiation));
-    std::string choice = radiation != nullptr ? std::string(radiation->line) + ", " : "";
-    AppendFixed(choice, chosen, 6);
-    err << "pellum-cli: warning: " << profile << ": the file says "
-        << stated.text.substr(stated.text.find("; ") + 2) << "; you chose " << choice
-        << " Angstrom\n";
-  }
+  const ProfileRadiation radiation = CheckProfileRadiation(profile, {options.block}, reference);
+  if (!radiation.stated.empty())
+    err << "pellum-cli: " << profile << ": " << radiation.stated << '\n';
+  if (!radiation.question.empty())
+    err << "pellum-cli: warning: " << profile << ": " << radiation.question << '\n';
 }
 
 // Finds reference's lines in the profile and prints the search in form; stores the readings

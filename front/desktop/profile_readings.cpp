@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/input_file_step.h"
+#include "app/profile_radiation.h"
 #include "app/reference_line_set.h"
 #include "calib/hkl_text.h"
 #include "front/desktop/message_box.h"
@@ -139,6 +140,13 @@ bool ProfileReadings::Find(const std::string& path, LineSet& set, LineSearch& se
     return false;
   }
   BoxMessages messages(dialog_);
+  // A file that states another radiation than the reference's is searched all the same,
+  // but the user is told first: the lines would then be looked for in the wrong places.
+  const ProfileRadiation radiation = CheckProfileRadiation(path, {}, reference);
+  if (!radiation.question.empty()) {
+    ShowMessageBox(dialog_, path + ": " + radiation.question, texts::kOtherRadiation,
+                   MessageKind::Warning);
+  }
   if (!FindLinesInProfile(path, set, {}, search, messages)) {
     return false;
   }
