@@ -132,12 +132,17 @@ bool ReadXylibProfile(const std::string& path, std::string_view formatName,
     return false;
   }
   // xylib says what is wrong by exceptions; they end here, each as the reason it gives.
+  // Its load_stream loses the data set it made when reading throws, so the data set is
+  // made and owned here.
   try {
-    const std::unique_ptr<xylib::DataSet> data(xylib::load_stream(in, std::string(formatName), ""));
-    if (!data) {
-      why = "xylib read nothing";
+    const auto* info = static_cast<const xylib::FormatInfo*>(
+        xylib_get_format_by_name(std::string(formatName).c_str()));
+    if (info == nullptr || info->ctor == nullptr) {
+      why = "xylib reads no format " + std::string(formatName);
       return false;
     }
+    const std::unique_ptr<xylib::DataSet> data(info->ctor());
+    data->load_data(in, path.c_str());
     return TakeBlock(*data, formatTitle, block, profile, why);
   } catch (const std::exception& error) {
     why = std::string("xylib: ") + error.what();
