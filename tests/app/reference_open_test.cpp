@@ -352,9 +352,11 @@ TEST(ProfileRadiation, AnotherRadiationThanTheFilesIsQuestioned) {
       {xrdml, {}, ""},
       {xrdml, {"si-640e", std::nullopt, "cu", std::nullopt}, ""},
       {xrdml, {"si-640e", std::nullopt, std::nullopt, "1.5418"}, ""},
-      {xrdml, {"si-640e", std::nullopt, "cr", std::nullopt},
+      {xrdml,
+       {"si-640e", std::nullopt, "cr", std::nullopt},
        "the file says Cu K-alpha1, 1.540598 Angstrom; you chose Cr K-alpha1, 2.289726 Angstrom"},
-      {xrdml, {"lab6-660a", std::nullopt, std::nullopt, "0.413011"},
+      {xrdml,
+       {"lab6-660a", std::nullopt, std::nullopt, "0.413011"},
        "the file says Cu K-alpha1, 1.540598 Angstrom; you chose 0.413011 Angstrom"},
       {folder + "/scan.txt", {"si-640e", std::nullopt, "cr", std::nullopt}, ""},
   };
