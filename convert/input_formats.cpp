@@ -83,6 +83,10 @@ bool ReadRows(const InputFormat& format, const std::string& path, const ProfileC
   switch (format.rows) {
     case PlainColumns:
     case PlainWithSu: {
+      if (choice.block != 0) {
+        why = "the file holds 1 scan, not " + std::to_string(choice.block + 1);
+        return false;
+      }
       InputFile input;
       if (!input.Open(path)) {
         why = "cannot be opened";

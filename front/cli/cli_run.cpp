@@ -30,6 +30,16 @@ std::string_view WhyNotConverted(const InputPlan& input) {
   return WhyNotAFile(input.inputPath);
 }
 
+// Which scan of an instrument's file was converted, of how many, and the radiation it
+// states; nothing for a .txt or a .pid, whose lines are read as they stand.
+void SayWhatWasRead(const std::string& path, const ProfileChoice& choice, std::ostream& err) {
+  std::string rows;
+  std::string why;
+  ProfileStatement stated;
+  if (ReadProfileRows(path, choice, rows, why, &stated) && !stated.text.empty())
+    err << "pellum-cli: " << path << ": " << stated.text << '\n';
+}
+
 // Converts every input that may be; each one converted is added to converted, for the CIF.
 // A profile of a file holding several scans gives scan choice.block.
 bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoefficients& c,
@@ -56,6 +66,7 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
       continue;  // what a failed conversion counted is no output's, and its failure says why
     }
     converted.push_back({path, input.outputPath, stamp, choice});
+    SayWhatWasRead(path, choice, err);
     if (stats.skippedLines > 0)
       SayLines(err, path, stats.skippedLines,
                "skipped (empty, or fewer fields than a data line needs)");
