@@ -77,6 +77,21 @@ void InitOpenFileSettings(OpenFileSettings& settings) {
   settings.filters = {{std::string(texts::kListingFilter), "*.pid"},
                       {std::string(texts::kProfileFilter), "*.txt"},
                       {std::string(texts::kListingsAndProfilesFilter), "*.pid *.txt"}};
+  // Then every other format of the table: all its profiles at once, and each by its name.
+  std::string instruments;
+  std::vector<FileFilter> each;
+  for (const InputFormat& format : InputFormats()) {
+    if (format.rows == RowsFrom::FileLines)
+      continue;
+    const std::string patterns = PatternsOf(format);
+    instruments += (instruments.empty() ? "" : " ") + patterns;
+    each.push_back({std::string(format.name) + " (" + patterns + ")", patterns});
+  }
+  if (!each.empty()) {
+    settings.filters.push_back(
+        {std::string(texts::kInstrumentProfilesFilter) + " (" + instruments + ")", instruments});
+    settings.filters.insert(settings.filters.end(), each.begin(), each.end());
+  }
   settings.filterIndex = 0;
   settings.defaultExtension = "pid";
   settings.flags = 0;

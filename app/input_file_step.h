@@ -16,11 +16,14 @@ enum class InputFileOutcome {
 };
 
 // Sets up the open-file dialog once for the run, captioned "Open Listing or Profile": the
-// listing filter first and selected, then the profile filter, then both; a typed name
+// listing filter first and selected, then the profile filter, then both, then the other
+// formats of the table of input formats (all at once, then each by its name); a typed name
 // without extension gets ".pid". No folder to start in yet (the current one).
 //
 //   filters: {"Listing Files (*.PID)", "*.pid"}, {"Profile Files (*.TXT)", "*.txt"},
-//            {"Listings and Profiles (*.pid *.txt)", "*.pid *.txt"}
+//            {"Listings and Profiles (*.pid *.txt)", "*.pid *.txt"},
+//            {"Instrument Profiles (*.xy *.xye ...)", "*.xy *.xye ..."},
+//            {"xy columns (*.xy)", "*.xy"}, ...
 void InitOpenFileSettings(OpenFileSettings& settings);
 
 // Asks the user for an input file, starting on inputPath. Only existing files can be

@@ -1,6 +1,7 @@
 #include "convert/cif_export.h"
 
 #include <set>
+#include <sstream>
 
 #include "convert/cif_text.h"
 #include "convert/input_dispatch.h"
@@ -54,12 +55,19 @@ bool WriteCifFile(const std::string& path, const CifCalibration& calibration,
     InputFile input;
     if (!input.Open(inputPath))
       return Refuse(inputPath, texts::kCannotReadInput, messages);
+    // A profile of another format gives its block from the rows it was converted from.
+    std::string rows;
+    std::string why;
+    if (!ReadProfileRows(inputPath, sources[i].choice, rows, why))
+      return Refuse(PathSaying(inputPath, why), texts::kCannotReadInput, messages);
+    std::istringstream readRows(rows);
+    std::istream& in = rows.empty() ? input.Stream() : readRows;
     CifDataBlock block{links[i].blockCode, links[i].description,
                        CifCalibrationIdOf(calibration.reference), calibration.reference.wavelength};
     const ConversionOutcome outcome =
         IsProfilePath(inputPath)
-            ? WriteCifProfileBlock(input.Stream(), output.Stream(), block, calibration.coefficients)
-            : WriteCifPeakBlock(input.Stream(), output.Stream(), block, calibration.coefficients,
+            ? WriteCifProfileBlock(in, output.Stream(), block, calibration.coefficients)
+            : WriteCifPeakBlock(in, output.Stream(), block, calibration.coefficients,
                                 sources[i].cell ? &*sources[i].cell : nullptr);
     if (outcome == ConversionOutcome::WriteFailed)
       return Refuse(path, texts::kCannotWriteCif, messages);

@@ -5,19 +5,22 @@
 #include <vector>
 
 #include "convert/cif_blocks.h"
+#include "convert/input_formats.h"
 #include "io/file_stamp.h"
 #include "ui/message_sink.h"
 
 namespace pellum {
 
 // A file converted with the calibration, to be given its block: a profile (".txt", any
-// letter case) or a peak listing (".pid"), the output it was converted to, and its stamp
-// from just before the conversion.
+// letter case, or another profile format of InputFormats) or a peak listing (".pid"), the
+// output it was converted to, its stamp from just before the conversion, and the scan of
+// the file that was converted.
 struct CifSource {
   std::string inputPath;
   std::string outputPath;
   FileStamp stamp;
   std::optional<CifCell> cell{};  // a listing's refined cell, for its block
+  ProfileChoice choice{};
 };
 
 // Writes the powder CIF at path: the calibration block, then one block per source, each

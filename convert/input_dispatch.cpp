@@ -1,5 +1,6 @@
 #include "convert/input_dispatch.h"
 
+#include "convert/input_formats.h"
 #include "convert/listing_converter.h"
 #include "convert/output_naming.h"
 #include "convert/profile_converter.h"
@@ -15,45 +16,46 @@ class QuietMessages : public MessageSink {
   void ShowMessage(std::string_view, std::string_view, MessageKind) override {}
 };
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-  if (text.size() != lowerCase.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (c != lowerCase[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
-std::string TakeExtension(std::string_view path) {
-  constexpr std::size_t kLength = 4;
-  if (path.size() <= kLength) {
-    return std::string(path);
-  }
-  return std::string(path.substr(path.size() - kLength));
+bool IsProfilePath(std::string_view path) {
+  const InputFormat* format = FormatOfPath(path);
+  return format != nullptr && format->holds == InputHolds::Profile;
 }
 
-bool IsProfilePath(std::string_view path) {
-  return EqualsIgnoringCase(TakeExtension(path), ".txt");
+std::string OutputPathBeside(std::string_view inputPath, std::string_view extension) {
+  std::string baseName;
+  QuietMessages quiet;
+  if (MakeBaseName(inputPath, baseName, quiet) == 0) {
+    return "";
+  }
+  return MakeOutputPath(baseName, extension);
 }
 
 std::string ConvertedOutputPath(std::string_view inputPath) {
-  const std::string extension = TakeExtension(inputPath);
-  const bool listing = EqualsIgnoringCase(extension, ".pid");
-  std::string baseName;
-  QuietMessages quiet;
-  if ((!listing && !IsProfilePath(inputPath)) || MakeBaseName(inputPath, baseName, quiet) == 0) {
-    return "";
+  const InputFormat* format = FormatOfPath(inputPath);
+  return format == nullptr ? "" : OutputPathBeside(inputPath, format->outputExtension);
+}
+
+bool ReadProfileRows(const std::string& path, const ProfileChoice& choice, std::string& rows,
+                     std::string& why, ProfileStatement* stated) {
+  const InputFormat* format = FormatOfPath(path);
+  if (format == nullptr || format->rows == RowsFrom::FileLines) {
+    rows.clear();
+    return true;
   }
-  return MakeOutputPath(baseName, listing ? ".dat" : ".pro");
+  MeasuredProfile profile;
+  if (!ReadFormatProfile(*format, path, choice, profile, why)) {
+    return false;
+  }
+  if (stated != nullptr) {
+    const std::string radiation = StatedRadiation(profile);
+    stated->text =
+        profile.source + (radiation.empty() ? "; no wavelength stated" : "; " + radiation);
+    stated->wavelength = profile.wavelength;
+  }
+  rows = ProfileRowsText(profile);
+  return true;
 }
 
 std::string_view WhyNotAFile(const std::string& path) {
@@ -75,16 +77,28 @@ std::string PathSaying(const std::string& path, std::string_view why) {
 }
 
 int ConvertInputFile(const std::string& inputPath, const CalibrationCoefficients& coefficients,
-                     MessageSink& messages, ConversionStats* stats) {
+                     MessageSink& messages, ConversionStats* stats, const ProfileChoice& choice) {
   // The open-file dialog shows FILM.PID under "*.pid", so the test ignores letter case.
-  const std::string extension = TakeExtension(inputPath);
-  if (EqualsIgnoringCase(extension, ".pid")) {
-    return ConvertListingFile(inputPath, coefficients, messages, stats);
+  const InputFormat* format = FormatOfPath(inputPath);
+  if (format == nullptr) {
+    return 0;
   }
-  if (EqualsIgnoringCase(extension, ".txt")) {
-    return ConvertProfileFile(inputPath, coefficients, messages, stats);
+  if (format->rows == RowsFrom::FileLines) {
+    return format->holds == InputHolds::PeakListing
+               ? ConvertListingFile(inputPath, coefficients, messages, stats)
+               : ConvertProfileFile(inputPath, coefficients, messages, stats);
   }
-  return 0;
+  // As the converters do, a file that cannot be opened is left to the caller's message.
+  if (InputFile input; !input.Open(inputPath)) {
+    return 0;
+  }
+  std::string rows;
+  std::string why;
+  if (!ReadProfileRows(inputPath, choice, rows, why)) {
+    messages.ShowMessage(PathSaying(inputPath, why), texts::kInvalidFormat, MessageKind::Error);
+    return 0;
+  }
+  return ConvertProfileRows(inputPath, rows, coefficients, messages, stats);
 }
 
 }  // namespace pellum

@@ -1,6 +1,7 @@
 #include "convert/profile_converter.h"
 
 #include <array>
+#include <sstream>
 
 #include "convert/conversion_finish.h"
 #include "convert/field_number.h"
@@ -132,6 +133,32 @@ int ConvertProfileFile(const std::string& inputPath, const CalibrationCoefficien
   }
   const ConversionOutcome outcome =
       WriteCalibratedProfile(input.Stream(), output.Stream(), maximum, coefficients, stats);
+  return FinishConversion(outcome, output, inputPath, outputPath, messages);
+}
+
+int ConvertProfileRows(const std::string& inputPath, const std::string& rows,
+                       const CalibrationCoefficients& coefficients, MessageSink& messages,
+                       ConversionStats* stats) {
+  std::string baseName;
+  if (MakeBaseName(inputPath, baseName, messages) == 0) {
+    return 0;
+  }
+  const std::string outputPath = MakeOutputPath(baseName, ".pro");
+  std::istringstream input(rows);
+  double maximum = 0.0;
+  if (!FindProfileMaximum(input, maximum)) {
+    messages.ShowMessage(inputPath, texts::kInvalidFormat, MessageKind::Error);
+    return 0;
+  }
+  input.clear();
+  input.seekg(0, std::ios::beg);
+
+  ReplacingOutputFile output(outputPath);
+  if (!output.Open()) {
+    return RefuseOutput(outputPath, messages);
+  }
+  const ConversionOutcome outcome =
+      WriteCalibratedProfile(input, output.Stream(), maximum, coefficients, stats);
   return FinishConversion(outcome, output, inputPath, outputPath, messages);
 }
 

@@ -35,6 +35,13 @@ int ConvertProfileFile(const std::string& inputPath, const CalibrationCoefficien
                        MessageSink& messages, ConversionStats* stats,
                        const std::function<void()>& betweenPasses);
 
+// Converts a profile of another format, already read into the converter's layout (rows, a
+// header line then "two-theta intensity" per point, as ProfileRowsText gives it), into the
+// .pro beside inputPath, exactly as ConvertProfileFile would convert a .txt holding rows.
+int ConvertProfileRows(const std::string& inputPath, const std::string& rows,
+                       const CalibrationCoefficients& coefficients, MessageSink& messages,
+                       ConversionStats* stats = nullptr);
+
 // First pass: the largest intensity (field 1) of the lines after the header, or 0.0 when
 // none is positive. False when in holds no header line; in.bad() after a read failure.
 bool FindProfileMaximum(std::istream& in, double& maximum);

@@ -41,6 +41,8 @@ struct FinderOptions {
   // K-alpha2's wavelength over K-alpha1's, for the doublets: copper's unless the reference's
   // radiation is another tube's.
   double kAlpha2Ratio = kKAlpha2WavelengthRatio;
+  // Which scan of a file that holds several to search: 0 the first.
+  int block = 0;
 };
 
 // Why a reflection is, or is not, found.

@@ -157,7 +157,7 @@ LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineS
 bool FindLinesInProfile(const std::string& path, const LineSet& set, const FinderOptions& options,
                         LineSearch& search, MessageSink& messages) {
   std::vector<ProfilePoint> points;
-  if (!ReadProfileFile(path, LinesReach(set, options), points, messages))
+  if (!ReadProfileFile(path, LinesReach(set, options), points, messages, {options.block}))
     return false;
   search = FindReferenceLines(points, set, options);
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -128,14 +129,23 @@ std::span<const ProfilePoint> PointsBetween(std::span<const ProfilePoint> points
 }
 
 bool ReadProfileFile(const std::string& path, std::span<const TwoThetaSpan> spans,
-                     std::vector<ProfilePoint>& points, MessageSink& messages) {
+                     std::vector<ProfilePoint>& points, MessageSink& messages,
+                     const ProfileChoice& choice) {
   InputFile input;
   if (!input.Open(path)) {
     messages.ShowMessage(PathSaying(path, WhyNotAFile(path)), texts::kCannotOpenFile,
                          MessageKind::Error);
     return false;
   }
-  ProfileReading reading = ReadProfilePoints(input.Stream(), spans);
+  // Another format's profile is read into the rows a .txt holds, and those rows are read.
+  std::string rows;
+  std::string why;
+  if (!ReadProfileRows(path, choice, rows, why)) {
+    messages.ShowMessage(PathSaying(path, why), texts::kInvalidFormat, MessageKind::Error);
+    return false;
+  }
+  std::istringstream readRows(rows);
+  ProfileReading reading = ReadProfilePoints(rows.empty() ? input.Stream() : readRows, spans);
   switch (reading.outcome) {
     case ProfileReadOutcome::NoHeader:
       messages.ShowMessage(path, texts::kInvalidFormat, MessageKind::Error);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/input_formats.h"
 #include "ui/message_sink.h"
 
 namespace pellum {
@@ -59,11 +60,14 @@ inline constexpr double kProfileBinWidth = 0.0005;
 ProfileReading ReadProfilePoints(std::istream& in, std::span<const TwoThetaSpan> spans);
 
 // Opens the profile at path and reads its points within spans, as above: both finders read
-// a film this way. False, with the path shown under "Cannot open a file!" (with why, as for
-// a file to convert: "film.txt (no such file)"), "Invalid file format!" (no line at all) or
-// "Cannot read the input file!", when it cannot be read whole; points are then left as
-// they were.
+// a film this way. A file of another profile format (InputFormats: xy, XRDML, Bruker RAW...)
+// is read by its format, scan choice.block, into the same rows first. False, with the path
+// shown under "Cannot open a file!" (with why, as for a file to convert: "film.txt (no such
+// file)"), "Invalid file format!" (no line at all; for another format, with why: "scan.raw
+// (xylib: unexpected end of file)") or "Cannot read the input file!", when it cannot be read
+// whole; points are then left as they were.
 bool ReadProfileFile(const std::string& path, std::span<const TwoThetaSpan> spans,
-                     std::vector<ProfilePoint>& points, MessageSink& messages);
+                     std::vector<ProfilePoint>& points, MessageSink& messages,
+                     const ProfileChoice& choice = {});
 
 }  // namespace pellum

@@ -102,6 +102,12 @@ inline constexpr std::string_view kListingFilter = "Listing Files (*.PID)";
 inline constexpr std::string_view kProfileFilter = "Profile Files (*.TXT)";
 inline constexpr std::string_view kListingsAndProfilesFilter =
     "Listings and Profiles (*.pid *.txt)";
+// After those three, one filter for every profile of the instruments' formats, then one for
+// each such format by its name: "Bruker RAW (*.raw)".
+inline constexpr std::string_view kInstrumentProfilesFilter = "Instrument Profiles";
+// From Profile... on a file that states another radiation than the reference's.
+inline constexpr std::string_view kOtherRadiation =
+    "The profile was measured with another radiation!";
 
 // The one setting kept between runs: the folder of the last file opened, in a file of this
 // name in the user's configuration folder for the program.
@@ -146,5 +152,9 @@ inline constexpr std::string_view kUntitled = "(untitled)";
 inline constexpr std::string_view kEntryDialogTitle = "Calibration Data";
 inline constexpr std::string_view kAboutDescription = "Guinier Film Calibration Program";
 inline constexpr std::string_view kAboutCredit = "Pellum contributors";
+// What the About box says of the instruments' files: read through xylib (its version
+// follows), or the formats this build cannot read.
+inline constexpr std::string_view kAboutXylib = "Instruments' files read through xylib ";
+inline constexpr std::string_view kAboutNoXylib = "Not read by this build: ";
 
 }  // namespace pellum::texts

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "convert/input_formats.h"
+
 namespace pellum::cli {
 namespace {
 
@@ -35,7 +37,7 @@ struct OptionRule {
 
 // One row an option. An option given with a mode it does not go with would be ignored, so it
 // is refused instead; so is an option given twice, whose first value would be lost.
-constexpr std::array<OptionRule, 31> kRules = {{
+constexpr std::array<OptionRule, 32> kRules = {{
     {"--two-theta", true, kTwoTheta, kTwoTheta},
     {"--two-theta-from", true, kTwoThetaFrom, kTwoThetaFrom},
     {"--calibration", true, kApply, kApply},
@@ -72,6 +74,8 @@ constexpr std::array<OptionRule, 31> kRules = {{
     {"--index-tolerance", true, kCells, 0},
     {"--line-su", true, kCells, 0},
     {"--exclude", true, kCells, 0},
+    // Which scan of a file holding several: the profile searched and the files converted.
+    {"--block", true, kFinds | kCalibrates, 0},
 }};
 
 const OptionRule* RuleOf(std::string_view name) {
@@ -252,6 +256,13 @@ std::string Store(const GivenOption& option, CliOptions& o) {
     (name == "--line-su" ? o.lineSu : o.indexTolerance) = degrees;
   } else if (name == "--exclude") {
     o.exclude = v;
+  } else if (name == "--block") {
+    int block = 0;
+    const char* end = v.data() + v.size();
+    const auto [after, e] = std::from_chars(v.data(), end, block);
+    if (e != std::errc() || after != end || block < 1)
+      return "--block takes the number of a file's scan, 1 the first";
+    o.block = block - 1;
   }
   return "";
 }
@@ -312,10 +323,30 @@ std::vector<std::string> SplitTwoThetaList(const std::string& list) {
   return texts;
 }
 
+namespace {
+
+// The table of input formats, one line each: "  Bruker RAW (*.raw) -> .pro", and the
+// formats this build cannot read.
+std::string InputFormatsText() {
+  std::string text = "Files read, by their extension in any letter case:\n";
+  for (const InputFormat& format : InputFormats()) {
+    std::string line = "  " + std::string(format.name) + " (" + PatternsOf(format) + ")";
+    line.resize(std::max<std::size_t>(line.size(), 40), ' ');
+    text += line + " -> " + std::string(format.outputExtension) + "\n";
+  }
+  const std::string missing = FormatsNotBuilt();
+  if (!missing.empty())
+    text += "Not read by this build: " + missing + "\n";
+  return text;
+}
+
+}  // namespace
+
 std::string UsageText() {
   // One line a form, the others after "or:", and the options under headings: the form
   // help2man reads into the manual page's SYNOPSIS and its subsections.
-  return R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [CELL-OPTION...]
+  return std::string(
+             R"(Usage: pellum-cli --two-theta LIST [FIT-OPTION...] [OUTPUT-OPTION...] [CELL-OPTION...]
                   [FILE...]
   or:  pellum-cli --two-theta-from PROFILE [FIT-OPTION...] [OUTPUT-OPTION...]
                   [CELL-OPTION...] [FILE...]
@@ -332,7 +363,7 @@ std::string UsageText() {
 
 Calibrates the two-theta scale of a Guinier film from the silicon reflections read off it,
 writes the fit report, and converts peak listings (.pid -> .dat) and intensity profiles
-(.txt -> .pro) with the new calibration. Each option is given at most once, and only with
+(.txt and the instruments' formats listed below -> .pro) with the new calibration. Each option is given at most once, and only with
 the forms above that name it (or its group); anything else is refused before anything is
 written.
 
@@ -341,7 +372,8 @@ What to calibrate from:
                     comma-separated, in that order; a negative value (or a missing
                     trailing value) marks a reflection that could not be read
   --two-theta-from PROFILE
-                    finds the six reflections in the film's profile (.txt), or the lines
+                    finds the six reflections in the film's profile (.txt or a format
+                    listed below), or the lines
                     of the reference the reference options name, and calibrates from
                     them as from --two-theta
   --calibration PATH
@@ -430,10 +462,11 @@ Cell options (with --refine-cell, or with a calibration and the listings it conv
   --index-tolerance DEG
                     a line takes the allowed reflection within DEG degrees of it (default
                     0.05); with two of different spacing it is ambiguous and left out
-  --line-su DEG     the su of a line's two-theta, its weight 1/su^2 (default 0.01)
+  --line-su DEG     the su of a line's two-theta, its weight 1/su^2 (default 0.01); a
+                    peak found by --peaks has its own
   --exclude LIST    leaves lines out of the refinement, by hkl or two-theta, separated by
                     slashes: 3,1,1/38.4712
-With a cell, each converted listing's rows carry the indexed lines' H K L, and the lines
+With a cell, each converted listing's rows (and those of --peaks) carry the indexed lines' H K L, and the lines
 that index to none or to two reflections are printed instead of written. After the others,
 the output has "cell P VALUE ESD ESD_SCATTER ESD_CALIBRATION" for P = a, b, c, alpha, beta,
 gamma ("-" for a part not defined: the scatter with as many lines as free parameters, the
@@ -441,6 +474,11 @@ calibration without its covariance), "cell volume VALUE ESD", one "line H K L
 TWO_THETA_OBS TWO_THETA_CALC DIFFERENCE D_OBS STUDENTIZED LEVERAGE [outlier|excluded]",
 "line - - - TWO_THETA_OBS unindexed" or "line H K L|H K L TWO_THETA_OBS ambiguous" per
 line, then "m20 VALUE N20 N" and "fn VALUE N MEAN_ABS_DIFFERENCE NPOSS".
+
+Profile files (PROFILE, and each FILE that is a profile):
+  --block N         takes scan N of a file that holds several (default 1, the first);
+                    what was read and the wavelength the file states are said on
+                    standard error
 
 Other options:
   --help            prints this text
@@ -455,6 +493,8 @@ there are more readings than coefficients), "a3_significant yes|no T" (with more
 three readings: T = |a3| / su(a3) of the quadratic against Student's t at 95 %) and the
 calibrated range. Rows converted outside that range are counted on standard error.
 
+)") + InputFormatsText() +
+         R"(
 Exit status: 0 done, 1 a file could not be written or converted, 2 refused readings,
 calibration, cell or usage. --find-silicon and --find-lines exit 0 when they found two
 lines or more whose set may calibrate the film, 2 otherwise.

@@ -64,6 +64,9 @@ struct CliOptions {
   std::optional<double> indexTolerance;   // degrees two-theta
   std::optional<double> lineSu;           // degrees two-theta
   std::optional<std::string> exclude;     // "H,K,L/TWO_THETA/..." as typed
+  // Which scan of a profile file that holds several the finder and the converter take
+  // (--block N, 1 the first), stored from 0.
+  int block = 0;
 };
 
 struct ParsedCommandLine {

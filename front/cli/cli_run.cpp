@@ -45,10 +45,10 @@ struct ListingCells {
 // The cell, when one was refined, is kept for the listing's CIF block.
 int ConvertWithCell(const std::string& path, const CalibrationCoefficients& c,
                     const FitQuality& quality, ListingCells* cells, MessageSink& messages,
-                    ConversionStats& stats, std::optional<CifCell>& cell, std::ostream& out,
-                    std::ostream& err) {
+                    ConversionStats& stats, const ProfileChoice& choice,
+                    std::optional<CifCell>& cell, std::ostream& out, std::ostream& err) {
   if (cells == nullptr || IsProfilePath(path))
-    return ConvertInputFile(path, c, messages, &stats);
+    return ConvertInputFile(path, c, messages, &stats, choice);
   CifCell refined;
   if (!RefineListingCell(path, cells->request, cells->lineSu, c, quality, refined, out, err)) {
     cells->refused = true;  // said; the listing is converted as without a cell
@@ -59,10 +59,22 @@ int ConvertWithCell(const std::string& path, const CalibrationCoefficients& c,
   return converted;
 }
 
+// Which scan of an instrument's file was converted, of how many, and the radiation it
+// states; nothing for a .txt or a .pid, whose lines are read as they stand.
+void SayWhatWasRead(const std::string& path, const ProfileChoice& choice, std::ostream& err) {
+  std::string rows;
+  std::string why;
+  ProfileStatement stated;
+  if (ReadProfileRows(path, choice, rows, why, &stated) && !stated.text.empty())
+    err << "pellum-cli: " << path << ": " << stated.text << '\n';
+}
+
 // Converts every input that may be; each one converted is added to converted, for the CIF.
+// A profile of a file holding several scans gives scan choice.block.
 bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoefficients& c,
-                  const FitQuality& quality, ListingCells* cells, std::vector<CifSource>& converted,
-                  std::uint64_t& rowsOutside, std::ostream& out, std::ostream& err) {
+                  const FitQuality& quality, ListingCells* cells, const ProfileChoice& choice,
+                  std::vector<CifSource>& converted, std::uint64_t& rowsOutside, std::ostream& out,
+                  std::ostream& err) {
   ConsoleMessages messages(out, err);
   bool allConverted = true;
   for (const InputPlan& input : inputs) {
@@ -77,13 +89,14 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
     stats.rangeHigh = quality.rangeHigh;
     const FileStamp stamp = StampOf(path);
     std::optional<CifCell> cell;
-    if (ConvertWithCell(path, c, quality, cells, messages, stats, cell, out, err) == 0) {
+    if (ConvertWithCell(path, c, quality, cells, messages, stats, choice, cell, out, err) == 0) {
       messages.ShowMessage(PathSaying(path, WhyNotConverted(input)), texts::kCannotOpenFile,
                            MessageKind::Error);
       allConverted = false;
       continue;  // what a failed conversion counted is no output's, and its failure says why
     }
-    converted.push_back({path, input.outputPath, stamp, std::move(cell)});
+    converted.push_back({path, input.outputPath, stamp, std::move(cell), choice});
+    SayWhatWasRead(path, choice, err);
     if (stats.skippedLines > 0)
       SayLines(err, path, stats.skippedLines,
                "skipped (empty, or fewer fields than a data line needs)");
@@ -220,7 +233,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
   std::uint64_t rowsOutside = 0;
   bool allConverted =
       ConvertFiles(plan.inputs, coefficients, data.quality, options.cell ? &cells : nullptr,
-                   converted, rowsOutside, out, err);
+                   ProfileChoice{options.block}, converted, rowsOutside, out, err);
   if (options.peaksProfile &&
       !WritePeaks(options, reference, coefficients, data.quality, options.cell ? &cells : nullptr,
                   rowsOutside, messages, out, err))

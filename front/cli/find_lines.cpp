@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/profile_radiation.h"
 #include "calib/fixed_notation.h"
 #include "calib/hkl_text.h"
 #include "front/cli/cli_calibration.h"
@@ -31,6 +32,17 @@ void AppendHeight(std::string& line, double height) {
 
 namespace {
 
+// What a profile of an instrument's format says of itself, on err, and the question when the
+// wavelength it states is not the reference's.
+void SayProfileSource(const std::string& profile, const CliOptions& options,
+                      const Reference& reference, std::ostream& err) {
+  const ProfileRadiation radiation = CheckProfileRadiation(profile, {options.block}, reference);
+  if (!radiation.stated.empty())
+    err << "pellum-cli: " << profile << ": " << radiation.stated << '\n';
+  if (!radiation.question.empty())
+    err << "pellum-cli: warning: " << profile << ": " << radiation.question << '\n';
+}
+
 // Finds reference's lines in the profile and prints the search in form; stores the readings
 // in list. False, said on err with the path, when the profile cannot be read, holds fewer
 // than two of the lines, or their set is refused.
@@ -41,6 +53,7 @@ bool SearchProfile(const std::string& profile, const CliOptions& options,
   if (!LineSetFor(options, reference, set, err))
     return false;
   ConsoleMessages messages(out, err);
+  SayProfileSource(profile, options, reference, err);
   LineSearch search;
   if (!FindLinesInProfile(profile, set, FinderOptionsOf(options), search, messages))
     return false;
@@ -64,6 +77,7 @@ bool SearchProfile(const std::string& profile, const CliOptions& options,
 // The finder's options as --max-scale and --radiation-lines set them.
 FinderOptions FinderOptionsOf(const CliOptions& o) {
   FinderOptions finder;
+  finder.block = o.block;
   if (o.maxScalePercent) {
     finder.maxScale = *o.maxScalePercent / 100.0;
   }

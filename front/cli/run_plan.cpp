@@ -7,7 +7,6 @@
 
 #include "calib/entry_texts.h"
 #include "convert/input_dispatch.h"
-#include "convert/output_naming.h"
 #include "front/cli/chart_output.h"
 #include "ui/user_texts.h"
 
@@ -15,13 +14,6 @@ namespace pellum::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Says nothing: a name the converter refuses is refused again, with its message, when the
-// conversion runs.
-class SilentMessages : public MessageSink {
- public:
-  void ShowMessage(std::string_view, std::string_view, MessageKind) override {}
-};
 
 // The listing's first line names the output by its full path, as the desktop program's
 // dialog gives it: a relative argument is made absolute first.
@@ -39,16 +31,9 @@ std::string ResolvedFile(const std::string& path) {
   return error ? AbsolutePath(path) : resolved.string();
 }
 
+// The output the conversion writes, as the table of input formats names it.
 std::string OutputOf(const std::string& inputPath) {
-  std::string extension = TakeExtension(inputPath);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const char* outputExtension = extension == ".pid" ? ".dat" : extension == ".txt" ? ".pro" : "";
-  SilentMessages quiet;
-  std::string baseName;
-  if (*outputExtension == '\0' || MakeBaseName(inputPath, baseName, quiet) == 0)
-    return "";
-  return MakeOutputPath(baseName, outputExtension);
+  return ConvertedOutputPath(inputPath);
 }
 
 std::string LowerCaseExtension(const std::string& path) {
@@ -87,11 +72,7 @@ std::string CheckChart(const std::optional<std::string>& path) {
 }  // namespace
 
 std::string PeaksListPath(const std::string& profile) {
-  SilentMessages quiet;
-  std::string baseName;
-  if (MakeBaseName(AbsolutePath(profile), baseName, quiet) == 0)
-    return "";
-  return MakeOutputPath(baseName, ".dat");
+  return OutputPathBeside(AbsolutePath(profile), ".dat");
 }
 
 RunPlan PlanRun(const CliOptions& options) {

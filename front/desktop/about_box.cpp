@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "convert/input_formats.h"
+#include "convert/xylib_profile.h"
 #include "front/desktop/program_icon.h"
 #include "ui/user_texts.h"
 #include "ui/version.h"
@@ -54,7 +56,16 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
   grid->addWidget(CentredLabel(QString::fromUtf8(texts::kAboutDescription.data()), frame), 1, 1);
   grid->setRowMinimumHeight(2, 16);
   grid->addWidget(CentredLabel(QString::fromUtf8(texts::kAboutCredit.data()), frame), 3, 0, 1, 2);
-  grid->addWidget(ok_, 4, 0, 1, 2, Qt::AlignHCenter);
+  // Which of the instruments' files this build reads: through xylib, or not at all.
+  const std::string missing = FormatsNotBuilt();
+  auto* formats = CentredLabel(
+      QString::fromStdString(missing.empty() ? std::string(texts::kAboutXylib) + XylibVersion()
+                                             : std::string(texts::kAboutNoXylib) + missing),
+      frame);
+  formats->setObjectName(QStringLiteral("aboutFormats"));
+  formats->setWordWrap(true);
+  grid->addWidget(formats, 4, 0, 1, 2);
+  grid->addWidget(ok_, 5, 0, 1, 2, Qt::AlignHCenter);
   grid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   ok_->setFocus();

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace pellum {
@@ -15,6 +16,6 @@ namespace pellum {
 bool AnswerInformationalArguments(std::span<char* const> arguments, std::ostream& out);
 
 // The text of pellum --help.
-std::string_view DesktopUsageText();
+std::string DesktopUsageText();
 
 }  // namespace pellum

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/input_file_step.h"
+#include "app/profile_radiation.h"
 #include "app/reference_line_set.h"
 #include "calib/hkl_text.h"
 #include "front/desktop/message_box.h"
@@ -116,7 +117,10 @@ bool ProfileReadings::AskForProfile(std::string& path) {
   InitOpenFileSettings(settings);
   settings.title = std::string(texts::kOpenProfileTitle);
   // The profiles alone: a listing proposed here would be read as a profile and hold no line.
-  settings.filters = {settings.filters.at(1)};
+  // The .txt first, then the instruments' profiles, which follow the first three filters.
+  std::vector<FileFilter> profiles = {settings.filters.at(1)};
+  profiles.insert(profiles.end(), settings.filters.begin() + 3, settings.filters.end());
+  settings.filters = std::move(profiles);
   settings.filterIndex = 0;
   settings.defaultExtension = "txt";
   settings.flags = kOpenFileHideReadOnly | kOpenFileMustExist;
@@ -136,6 +140,13 @@ bool ProfileReadings::Find(const std::string& path, LineSet& set, LineSearch& se
     return false;
   }
   BoxMessages messages(dialog_);
+  // A file that states another radiation than the reference's is searched all the same,
+  // but the user is told first: the lines would then be looked for in the wrong places.
+  const ProfileRadiation radiation = CheckProfileRadiation(path, {}, reference);
+  if (!radiation.question.empty()) {
+    ShowMessageBox(dialog_, path + ": " + radiation.question, texts::kOtherRadiation,
+                   MessageKind::Warning);
+  }
   if (!FindLinesInProfile(path, set, {}, search, messages)) {
     return false;
   }

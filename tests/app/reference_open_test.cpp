@@ -12,6 +12,7 @@
 
 #include "app/calibration_operation.h"
 #include "app/calibration_record_commands.h"
+#include "app/profile_radiation.h"
 #include "app/window_commands.h"
 #include "tests/app/scripted_platform.h"
 #include "tests/support/golden_outputs.h"
@@ -296,6 +297,47 @@ TEST(Calibrate, GivesOneVerdictForAnyReference) {
     EXPECT_EQ(outcome.reference.IsBuiltInTable(), reference.IsBuiltInTable());
     EXPECT_EQ(outcome.marks.size(), reference.IsBuiltInTable() ? 0u : reference.lines.size());
   }
+}
+
+// A profile that states its radiation is questioned when the reference is for another one;
+// the built-in table's is copper's, and a .txt states nothing.
+TEST(ProfileRadiation, AnotherRadiationThanTheFilesIsQuestioned) {
+  std::string folder = (fs::temp_directory_path() / "pellum-radiation-XXXXXX").string();
+  ASSERT_TRUE(testing::MakeTemporaryFolder(folder));
+  const std::string xrdml = folder + "/scan.xrdml";
+  std::ofstream(xrdml) << "<xrdMeasurements><usedWavelength><kAlpha1>1.540598</kAlpha1>"
+                          "</usedWavelength><anodeMaterial>Cu</anodeMaterial><scan><dataPoints>"
+                          "<positions axis=\"2Theta\"><startPosition>20</startPosition>"
+                          "<endPosition>20.04</endPosition></positions><counts>5 7 9</counts>"
+                          "</dataPoints></scan></xrdMeasurements>\n";
+  std::ofstream(folder + "/scan.txt") << "2Theta Counts\n20 5\n";
+  struct Case {
+    std::string path;
+    ReferenceRequest request;
+    const char* question;
+  };
+  const std::string stated = "PANalytical XRDML, scan 1 of 1; Cu K-alpha1, 1.540598 Angstrom";
+  const Case cases[] = {
+      {xrdml, {}, ""},
+      {xrdml, {"si-640e", std::nullopt, "cu", std::nullopt}, ""},
+      {xrdml, {"si-640e", std::nullopt, std::nullopt, "1.5418"}, ""},
+      {xrdml,
+       {"si-640e", std::nullopt, "cr", std::nullopt},
+       "the file says Cu K-alpha1, 1.540598 Angstrom; you chose Cr K-alpha1, 2.289726 Angstrom"},
+      {xrdml,
+       {"lab6-660a", std::nullopt, std::nullopt, "0.413011"},
+       "the file says Cu K-alpha1, 1.540598 Angstrom; you chose 0.413011 Angstrom"},
+      {folder + "/scan.txt", {"si-640e", std::nullopt, "cr", std::nullopt}, ""},
+  };
+  for (const Case& c : cases) {
+    Reference reference;
+    std::string error;
+    ASSERT_TRUE(ChooseReference(c.request, reference, error)) << error;
+    const ProfileRadiation radiation = CheckProfileRadiation(c.path, {}, reference);
+    EXPECT_EQ(radiation.stated, c.path == xrdml ? stated : "") << c.question;
+    EXPECT_EQ(radiation.question, c.question);
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

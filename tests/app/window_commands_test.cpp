@@ -13,6 +13,8 @@
 
 #include "app/input_file_step.h"
 #include "app/window_commands.h"
+#include "convert/input_formats.h"
+#include "convert/xylib_profile.h"
 #include "tests/app/scripted_platform.h"
 #include "tests/support/temporary_folder.h"
 #include "ui/picture_format.h"
@@ -56,10 +58,16 @@ TEST(HandleCreate, ShowsUntitledAndSetsUpTheFileDialog) {
   HandleCreate(state, platform);
   EXPECT_EQ(platform.log, std::vector<std::string>{"title Pellum - (untitled)"});
 
-  // The two filters of old first, the first still selected; the one for both after them.
+  // The two filters of old first, the first still selected; the one for both after them;
+  // then the instruments' profiles, all at once and each by its name.
   const OpenFileSettings& s = state.openFileSettings;
   EXPECT_EQ(s.title, "Open Listing or Profile");
-  ASSERT_EQ(s.filters.size(), 3u);
+  ASSERT_EQ(s.filters.size(), 3u + 1u + (InputFormats().size() - 2u));
+  EXPECT_EQ(
+      s.filters[3].description.rfind("Instrument Profiles (*.xy *.xye *.csv *.tsv *.xrdml", 0), 0u);
+  EXPECT_EQ(s.filters[4].description, "xy columns (*.xy)");
+  EXPECT_EQ(s.filters[4].pattern, "*.xy");
+  EXPECT_EQ(s.filters.back().pattern, XylibBuilt() ? "*.xdd" : "*.xrdml");
   EXPECT_EQ(s.filters[0].description, "Listing Files (*.PID)");
   EXPECT_EQ(s.filters[0].pattern, "*.pid");
   EXPECT_EQ(s.filters[1].description, "Profile Files (*.TXT)");
@@ -263,13 +271,12 @@ TEST_F(SaveChartTest, DrawsTheCurrentCalibrationAndKeepsAnEarlierFileOnFailure) 
 
   HandleResize(state_, 0, 0);
   HandleCommand(state_, platform_, MenuCommand::SaveChart, std::cout);
-  EXPECT_EQ(
-      platform_.log,
-      (std::vector<std::string>{
-          "save title=Save Chart As filter=*.svg,*.png,*.pdf start=<dir>/film-chart.svg",
-          "picture svg 800x600", "message Info|Chart is saved as <dir>/chart.svg|information",
-          "save title=Save Chart As filter=*.svg,*.png,*.pdf start=<dir>/film-chart.svg",
-          "picture svg 0x0", "message Cannot write the chart file!|<dir>/chart.svg|error"}));
+  EXPECT_EQ(platform_.log,
+            (std::vector<std::string>{
+                "save title=Save Chart As filter=*.svg,*.png,*.pdf start=<dir>/film-chart.svg",
+                "picture svg 800x600", "message Info|Chart is saved as <dir>/chart.svg|information",
+                "save title=Save Chart As filter=*.svg,*.png,*.pdf start=<dir>/film-chart.svg",
+                "picture svg 0x0", "message Cannot write the chart file!|<dir>/chart.svg|error"}));
   EXPECT_EQ(Read(folder_ + "/chart.svg"), "svg 800x600 texts=19 ellipses=6 lines=101\n");
 
   // View > Correction Chart: the window shows it, and Save Chart As saves it.

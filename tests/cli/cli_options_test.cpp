@@ -194,6 +194,11 @@ TEST(ParseCommandLine, ProfileOptions) {
       {{"--find-silicon", "film.txt", "--standard", "si-640e"}, false},
       {{"--two-theta-from", "film.txt", "--standard", "si-640e", "--radiation", "cr"}, true},
       {{"--two-theta-from", "film.txt", "--standard", "ceo2-674b", "--chart", "c.svg"}, true},
+      {{"--find-lines", "scan.raw", "--block", "2"}, true},
+      {{"--two-theta", "1,2", "--block", "3", "scan.uxd"}, true},
+      {{"--list-lines", "--block", "2"}, false},
+      {{"--find-silicon", "scan.raw", "--block", "0"}, false},
+      {{"--find-silicon", "scan.raw", "--block", "1x"}, false},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine p = ParseCommandLine(c.arguments);

@@ -256,6 +256,30 @@ TEST_F(RunCalibrationTest, ConvertsEachFileAndGoesOnAfterAFailure) {
   }
 }
 
+// An instrument's file says which scan it gave and what radiation it states; a scan it does
+// not hold is refused with why, and nothing is written.
+TEST_F(RunCalibrationTest, AnInstrumentsFileSaysWhichScanItGave) {
+  Write("scan.xrdml",
+        "<xrdMeasurements><usedWavelength><kAlpha1>1.540598</kAlpha1></usedWavelength>"
+        "<scan><dataPoints><positions axis=\"2Theta\"><startPosition>30</startPosition>"
+        "<endPosition>30.02</endPosition></positions><counts>5 7</counts></dataPoints></scan>"
+        "</xrdMeasurements>\n");
+  Write("scan.xy", "# 2theta counts\n30 5\n30.02 7\n");
+  const std::string xrdml = (folder_ / "scan.xrdml").string();
+  const std::string xy = (folder_ / "scan.xy").string();
+  EXPECT_EQ(Run({"--two-theta", "28.45,47.31", xrdml}), kExitDone);
+  EXPECT_EQ(err_.str(),
+            "pellum-cli: " + xrdml + ": PANalytical XRDML, scan 1 of 1; 1.540598 Angstrom\n");
+  EXPECT_TRUE(fs::exists(folder_ / "scan.pro"));
+  fs::remove(folder_ / "scan.pro");
+  for (const std::string& path : {xrdml, xy}) {
+    EXPECT_EQ(Run({"--two-theta", "28.45,47.31", "--block", "2", path}), kExitFileFailed) << path;
+    EXPECT_EQ(err_.str(), "Invalid file format!: " + path + " (the file holds 1 scan, not 2)\n" +
+                              "Cannot open a file!: " + path + "\n");
+    EXPECT_FALSE(fs::exists(folder_ / "scan.pro")) << path;
+  }
+}
+
 TEST_F(RunCalibrationTest, RelativeFileNamesBecomeAbsoluteInTheListingsFirstLine) {
   Write("film.pid", "2-Theta d I1 I2 Int\n30.0 2.9 1 2 500\n");
   const fs::path previous = fs::current_path();

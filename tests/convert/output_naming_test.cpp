@@ -68,18 +68,10 @@ TEST(OutputPath, AppendsTheExtension) {
   EXPECT_EQ(MakeOutputPath(longBase, ".dat").size(), 5004u);
 }
 
-TEST(Extension, IsTheLastFourCharacters) {
-  EXPECT_EQ(TakeExtension("/data/film.pid"), ".pid");
-  EXPECT_EQ(TakeExtension("FILM.TXT"), ".TXT");
-  EXPECT_EQ(TakeExtension(".pid"), ".pid");
-  EXPECT_EQ(TakeExtension("pid"), "pid");
-  EXPECT_EQ(TakeExtension(""), "");
-}
-
 TEST(Dispatch, RefusesOtherExtensionsSilently) {
   RecordingSink sink;
   const CalibrationCoefficients identity{0.0, 0.0, 1.0, 0.0};
-  for (const char* path : {"film.dat", "film.pi", "pid", "", "film.pidx", "film.tx"}) {
+  for (const char* path : {"film.dat", "film.pi", "pid", "", "film.pidx", "film.tx", "film.pro"}) {
     EXPECT_EQ(ConvertInputFile(path, identity, sink), 0) << path;
   }
   EXPECT_TRUE(sink.messages.empty());

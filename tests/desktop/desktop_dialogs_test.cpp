@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "app/input_file_step.h"
+#include "convert/xylib_profile.h"
 #include "front/desktop/about_box.h"
 #include "front/desktop/entry_dialog.h"
 #include "front/desktop/message_box.h"
@@ -580,6 +581,12 @@ TEST_F(DesktopDialogsTest, AboutBoxHasNoCaptionAndClosesThroughOkOrEscape) {
        {"Pellum   Ver. 1.03", "Guinier Film Calibration Program", "Pellum contributors"}) {
     EXPECT_TRUE(texts.contains(text)) << text;
   }
+  // Which of the instruments' files this build reads.
+  auto* formats = box.findChild<QLabel*>("aboutFormats");
+  ASSERT_NE(formats, nullptr);
+  EXPECT_TRUE(formats->text().startsWith(XylibBuilt() ? "Instruments' files read through xylib 1."
+                                                      : "Not read by this build: Bruker RAW"))
+      << formats->text().toStdString();
   EXPECT_TRUE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
   auto* icon = box.findChild<QLabel*>("aboutIcon");
   ASSERT_NE(icon, nullptr);
@@ -609,8 +616,11 @@ TEST_F(DesktopDialogsTest, OpenFileDialogOffersListingsFirstAndStartsOnTheLastFi
   QFileDialog dialog;
   SetUpOpenFileDialog(dialog, settings, folder.File("film.pid"));
   EXPECT_EQ(dialog.windowTitle(), "Open Listing or Profile");
-  EXPECT_EQ(dialog.nameFilters(), QStringList({"Listing Files (*.PID)", "Profile Files (*.TXT)",
-                                               "Listings and Profiles (*.pid *.txt)"}));
+  EXPECT_EQ(dialog.nameFilters().mid(0, 3),
+            QStringList({"Listing Files (*.PID)", "Profile Files (*.TXT)",
+                         "Listings and Profiles (*.pid *.txt)"}));
+  // The instruments' formats follow, each by its name.
+  EXPECT_TRUE(dialog.nameFilters().contains("PANalytical XRDML (*.xrdml)"));
   EXPECT_EQ(dialog.selectedNameFilter(), "Listing Files (*.PID)");
   EXPECT_EQ(dialog.defaultSuffix(), "pid");
   EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);

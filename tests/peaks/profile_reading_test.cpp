@@ -227,6 +227,59 @@ TEST(FindLinesInProfile, SaysWhyAProfileCannotBeSearched) {
                                  testing::BuiltInTable(), {}, search, sink));
   EXPECT_EQ(search.FoundCount(), 6);
   EXPECT_TRUE(sink.messages.empty());
+
+  // An instrument's file that is no scan is refused with why, before any search.
+  testing::WriteFile(folder.File("down.xy"), "28.6 5\n28.5 7\n");
+  EXPECT_FALSE(
+      FindLinesInProfile(folder.File("down.xy"), testing::BuiltInTable(), {}, search, sink));
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text,
+            folder.File("down.xy") + " (the two-theta does not increase: 28.5 after 28.6)");
+  EXPECT_EQ(sink.messages[0].caption, "Invalid file format!");
+}
+
+// The same film as an xy export (comments, a header of names, commas) and as an XRDML 2 scan
+// gives the points, and so the lines, of its .txt.
+TEST(FindLinesInProfile, FindsInTheInstrumentsFilesWhatTheTxtHolds) {
+  testing::TemporaryFolder folder;
+  const std::string txt = testing::ReadFile(PELLUM_SOURCE_DIR "/examples/film-profile.txt");
+  std::istringstream lines(txt);
+  std::string line;
+  std::getline(lines, line);
+  std::string csv = "# exported\n2theta,counts\n";
+  std::string angles;
+  std::string counts;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string angle;
+    std::string count;
+    if (!(fields >> angle >> count))
+      continue;
+    csv += angle + "," + count + "\n";
+    angles += angle + " ";
+    counts += count + " ";
+  }
+  testing::WriteFile(folder.File("film.csv"), csv);
+  testing::WriteFile(folder.File("film.xrdml"),
+                     "<xrdMeasurements><scan><dataPoints><positions axis=\"2Theta\">"
+                     "<listPositions>" +
+                         angles + "</listPositions></positions><counts>" + counts +
+                         "</counts></dataPoints></scan></xrdMeasurements>\n");
+  RecordingSink sink;
+  LineSearch fromTxt;
+  ASSERT_TRUE(FindLinesInProfile(PELLUM_SOURCE_DIR "/examples/film-profile.txt",
+                                 testing::BuiltInTable(), {}, fromTxt, sink));
+  for (const char* name : {"film.csv", "film.xrdml"}) {
+    LineSearch search;
+    ASSERT_TRUE(FindLinesInProfile(folder.File(name), testing::BuiltInTable(), {}, search, sink))
+        << name;
+    ASSERT_EQ(search.lines.size(), fromTxt.lines.size());
+    for (std::size_t k = 0; k < search.lines.size(); ++k) {
+      EXPECT_EQ(search.lines[k].position, fromTxt.lines[k].position) << name << k;
+      EXPECT_EQ(search.lines[k].height, fromTxt.lines[k].height) << name << k;
+    }
+  }
+  EXPECT_TRUE(sink.messages.empty());
 }
 
 }  // namespace
