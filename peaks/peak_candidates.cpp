@@ -146,13 +146,13 @@ double NoiseLevel(std::span<const ProfilePoint> points) {
 
 std::vector<PeakCandidate> FindPeakCandidates(std::span<const ProfilePoint> points, double low,
                                               double high, double reach, double noise,
-                                              double minStrength) {
+                                              double minStrength, double smoothing) {
   std::vector<PeakCandidate> candidates;
   if (points.size() < 3) {
     return candidates;
   }
   const double step = TypicalStep(points);
-  const Smoothed smoothed = Smooth(points, std::max(0.02, 1.2 * step));
+  const Smoothed smoothed = Smooth(points, std::max(smoothing, 1.2 * step));
   const std::vector<double>& s = smoothed.values;
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     // A maximum; on a flat top, its first point.

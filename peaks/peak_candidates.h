@@ -27,15 +27,16 @@ double TypicalStep(std::span<const ProfilePoint> points);
 double NoiseLevel(std::span<const ProfilePoint> points);
 
 // The candidates whose maxima lie in [low, high], strongest first, among points sorted by
-// two-theta. The profile is smoothed over max(0.02 degree, 1.2 steps) on each side, so
-// that noise does not split a peak; a maximum's prominence is how far it rises above the
-// higher of the lowest points on its two sides, before higher ground or reach degrees.
-// Only maxima of at least minStrength are candidates.
+// two-theta. The profile is smoothed over max(smoothing, 1.2 steps) on each side, so that
+// noise does not split a peak (0.02 degree suits a film's peaks; ProfileWidths gives it for
+// the profile's own); a maximum's prominence is how far it rises above the higher of the
+// lowest points on its two sides, before higher ground or reach degrees. Only maxima of at
+// least minStrength are candidates.
 //
 //   a flat profile with noise 10 and one peak of 200 at 47.2 -> one candidate, centre
 //   47.2 within a step, strength well above 10
 std::vector<PeakCandidate> FindPeakCandidates(std::span<const ProfilePoint> points, double low,
                                               double high, double reach, double noise,
-                                              double minStrength);
+                                              double minStrength, double smoothing = 0.02);
 
 }  // namespace pellum

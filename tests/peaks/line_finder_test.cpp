@@ -55,26 +55,28 @@ std::vector<std::pair<double, double>> LinesOf(const Reference& reference, doubl
 }
 
 SyntheticProfile Film(const Reference& reference, double shift, double scale, double step,
-                      double fwhm, bool kAlpha2) {
+                      double fwhm, bool kAlpha2, double weakest = 0.0) {
   SyntheticProfile p;
   p.start = 10.0;
   p.end = 99.0;
   p.step = step;
   p.background = 200.0;
-  p.peaks = ReferencePeaks(LinesOf(reference), shift, scale, 20000.0, fwhm);
+  p.peaks = ReferencePeaks(LinesOf(reference, weakest), shift, scale, 20000.0, fwhm);
   p.kAlpha2 = kAlpha2;
   const Radiation* radiation = FindRadiation(reference.radiation);
   p.kAlpha2Ratio = radiation->kAlpha2 / radiation->wavelength;
   return p;
 }
 
-// The acceptance: every line of 3 % or more within 0.005 degree of where the film puts it.
+// The acceptance: every line of 3 % or more within 0.005 degree of where the film puts it, and
+// within a third of the width for peaks narrower than 0.015 degree.
 TEST(LineFinder, FindsEveryLineOfSomeStrength) {
   struct Case {
     const char* standard;
     const char* radiation;
     double shift, scale, step, fwhm;
     bool kAlpha2;
+    double weakest = 0.0;  // the profile's weakest line: a short wavelength's are many
   };
   const Case cases[] = {
       {"si-640e", "cr", 0.21, -0.0015, 0.01, 0.08, false},
@@ -86,24 +88,36 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
       {"al2o3-676a", "cu", 0.18, 0.001, 0.01, 0.07, false},
       {"ceo2-674b", "cu", -0.06, -0.001, 0.01, 0.1, true},
       {"ceo2-674b", "fe", 0.15, 0.0, 0.01, 0.09, false},
+      // A synchrotron's or a high-resolution instrument's narrow peaks at fine steps.
+      {"lab6-660c", "ag", -0.002, 0.0, 0.001, 0.006, false, 0.5},
+      {"si-640e", "mo", 0.01, 0.0001, 0.0005, 0.003, false, 0.5},
+      {"al2o3-676a", "mo", -0.004, 0.0, 0.002, 0.008, false, 0.5},
+      {"ceo2-674b", "cu", 0.02, 0.0, 0.001, 0.01, true},
   };
   for (const Case& c : cases) {
     const Reference reference = Chosen(c.standard, c.radiation);
-    const SyntheticProfile p = Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2);
+    const SyntheticProfile p =
+        Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2, c.weakest);
+    const double limit = std::min(0.005, c.fwhm / 3.0);
     const LineSearch search = FindReferenceLines(MakeProfile(p), SetOf(reference));
     const std::string name =
         std::string(c.standard) + " " + c.radiation + (c.kAlpha2 ? " K-alpha1+2" : " K-alpha1");
     EXPECT_FALSE(search.Refused()) << name << ": " << RefusalText(search, SetOf(reference));
     EXPECT_EQ(search.kAlpha2, c.kAlpha2) << name;
     ASSERT_EQ(search.lines.size(), reference.lines.size()) << name;
-    for (std::size_t k = 0; k < reference.lines.size(); ++k) {
+    for (std::size_t k = 0, shown = 0; k < reference.lines.size(); ++k) {
       const ReferenceLine& line = reference.lines[k];
-      if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0)
+      if (line.intensity < c.weakest)
+        continue;
+      const double at = p.peaks[shown++].position;
+      if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0 ||
+          line.twoTheta + c.shift < p.start + 1.0)
         continue;
       const ReflectionSearch& r = search.lines[k];
       const std::string hkl = HklText(line.h, line.k, line.l);
-      ASSERT_TRUE(r.Found()) << name << ": " << hkl;
-      EXPECT_NEAR(r.position, p.peaks[k].position, 0.005) << name << ": " << hkl;
+      ASSERT_TRUE(r.Found()) << name << ": " << hkl << " "
+                             << NotFoundText(search, SetOf(reference), k);
+      EXPECT_NEAR(r.position, at, limit) << name << ": " << hkl;
     }
   }
 }
@@ -215,6 +229,47 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
           << c.name << ": no reading at " << r.position;
     }
   }
+}
+
+// A profile that gives fewer than two lines says why, in the terms of its strongest line there.
+TEST(LineFinder, SaysWhyTooFewLinesWereFound) {
+  const Reference lab6 = Chosen("lab6-660c", "cu");
+  const LineSet set = SetOf(lab6);
+  auto film = [&](double step, double fwhm) {
+    return MakeProfile(Film(lab6, 0.0, 0.0, step, fwhm, false));
+  };
+  SyntheticProfile flat = Film(lab6, 0.0, 0.0, 0.01, 0.1, false);
+  flat.peaks.clear();
+  flat.poisson = false;
+  FinderOptions filmFloor;
+  filmFloor.minFwhm = 0.01;  // a film's least width, which a synchrotron's peaks are not
+  struct Case {
+    const char* name;
+    std::vector<ProfilePoint> points;
+    FinderOptions options;
+    std::string said;  // how the reason begins
+  };
+  const Case cases[] = {
+      {"peaks narrower than the step",
+       film(0.005, 0.002),
+       {},
+       "the peaks are narrower than 0.0050 degree, the least this profile's step and clear peaks "
+       "allow: 1 1 0 at 30.38"},
+      {"a synchrotron's peaks held to a film's width", film(0.001, 0.006), filmFloor,
+       "the peaks are narrower than 0.0100 degree"},
+      {"a flat profile",
+       MakeProfile(flat),
+       {},
+       "no line within 0.60 degree of 30.39, where 1 1 0 is looked for"},
+  };
+  for (const Case& c : cases) {
+    const LineSearch search = FindReferenceLines(c.points, set, c.options);
+    EXPECT_LT(search.FoundCount(), 2) << c.name;
+    const std::string why = FewLinesText(search, set);
+    EXPECT_EQ(why.rfind(c.said, 0), 0u) << c.name << ": " << why;
+  }
+  // Found at the profile's own widths, the same synchrotron's lines give no reason.
+  EXPECT_EQ(FewLinesText(FindReferenceLines(film(0.001, 0.006), set), set), "");
 }
 
 // The look-alike lines: silicon's where a fluorite-type cell of its size has them, none for
