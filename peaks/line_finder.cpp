@@ -58,11 +58,12 @@ LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
   std::vector<std::vector<PeakCandidate>> offsetCandidates(n);
   double coarsestStep = 0.0;
   const ProfileWidths widths = MeasureProfileWidths(points, 1.5 * o.maxFwhm);
+  ProfileScan scan(points);
   for (std::size_t k = 0; k < n; ++k) {
     references[k] = set.lines[k].twoTheta;
     if (!searched[k])
       continue;
-    zones[k] = MakeZone(points, references[k], o, widths);
+    zones[k] = MakeZone(scan, points, references[k], o, widths);
     coarsestStep = std::max(coarsestStep, zones[k].step);
     if (set.lines[k].intensity < kOffsetLineIntensity)
       continue;

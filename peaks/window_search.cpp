@@ -94,18 +94,31 @@ FinderOptions Bounded(FinderOptions o) {
   return o;
 }
 
-Zone MakeZone(std::span<const ProfilePoint> points, double reference, const FinderOptions& o,
-              const ProfileWidths& widths) {
+Zone MakeZone(ProfileScan& scan, std::span<const ProfilePoint> points, double reference,
+              const FinderOptions& o, const ProfileWidths& widths) {
   Zone zone;
   const double candidateReach = o.maxOffset + o.window;
   zone.points = Within(points, reference - candidateReach - 2.0 * o.maxFwhm,
                        reference + candidateReach + 2.0 * o.maxFwhm);
-  zone.step = TypicalStep(zone.points);
-  zone.noise = NoiseLevel(zone.points);
+  zone.step = scan.StepOf(zone.points);
+  zone.noise = scan.NoiseOf(zone.points);
   zone.narrowest = widths.Narrowest(zone.step, o.minFwhm);
-  zone.candidates = FindPeakCandidates(zone.points, reference - candidateReach,
-                                       reference + candidateReach, 1.5 * o.maxFwhm, zone.noise,
-                                       kCandidateStrength, widths.Smoothing(zone.step));
+  const double low = reference - candidateReach;
+  const double high = reference + candidateReach;
+  const double reach = 1.5 * o.maxFwhm;
+  const double smoothing = std::max(widths.Smoothing(zone.step), 1.2 * zone.step);
+  // The whole profile's smoothing is the zone's own where the zone holds every point that the
+  // smoothing of a point within reach of a candidate takes in: half a width within its edges.
+  std::span<const double> values;
+  std::span<const double> noiseFactors;
+  if (zone.points.size() >= 3 && smoothing <= 0.5 * o.maxFwhm &&
+      scan.SmoothedPart(zone.points, smoothing, values, noiseFactors)) {
+    zone.candidates = FindSmoothedCandidates(zone.points, values, noiseFactors, low, high, reach,
+                                             zone.noise, kCandidateStrength);
+  } else {
+    zone.candidates = FindPeakCandidates(zone.points, low, high, reach, zone.noise,
+                                         kCandidateStrength, smoothing);
+  }
   return zone;
 }
 

@@ -29,9 +29,10 @@ FinderOptions Bounded(FinderOptions options);
 
 // The zone of the line whose true two-theta is reference: the points within reach of it
 // (maxOffset, the window and the widest peak's flanks), their step, noise and candidates
-// (smoothed as the profile's widths say), and the narrowest peak of that step and widths.
-Zone MakeZone(std::span<const ProfilePoint> points, double reference, const FinderOptions& options,
-              const ProfileWidths& widths);
+// (smoothed as the profile's widths say), and the narrowest peak of that step and widths;
+// scan is the profile's (points'), shared by the zones of one search.
+Zone MakeZone(ProfileScan& scan, std::span<const ProfilePoint> points, double reference,
+              const FinderOptions& options, const ProfileWidths& widths);
 
 // Where the film's offset puts the line whose true two-theta is reference, held within
 // maxOffset of it; r takes the reference and the window of +- window about that place,
