@@ -14,6 +14,8 @@
 #include "calib/reference_table.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
+#include "peaks/peak_candidates.h"
+#include "peaks/peak_widths.h"
 #include "refs/radiation.h"
 #include "refs/reference_choice.h"
 #include "tests/peaks/synthetic_profile.h"
@@ -270,6 +272,88 @@ TEST(LineFinder, SaysWhyTooFewLinesWereFound) {
   }
   // Found at the profile's own widths, the same synchrotron's lines give no reason.
   EXPECT_EQ(FewLinesText(FindReferenceLines(film(0.001, 0.006), set), set), "");
+}
+
+// The profile's own widths: its clear peaks' width, whatever the instrument, and neither noise
+// nor spikes narrower than two steps taken for peaks.
+TEST(LineFinder, ProfileWidthsFollowTheClearPeaks) {
+  auto profile = [](double step, double fwhm, double height, bool spikes = false) {
+    SyntheticProfile p = Film(Chosen("lab6-660c", "ag"), 0.0, 0.0, step, fwhm, false, 0.5);
+    p.end = 40.0;
+    for (SyntheticPeak& peak : p.peaks)
+      peak.height *= height / 20000.0;
+    std::vector<ProfilePoint> points = MakeProfile(p);
+    for (std::size_t i = 500; spikes && i < points.size(); i += 997)
+      points[i].intensity += 50000.0;  // counts gone wrong, one point each
+    return points;
+  };
+  struct Case {
+    const char* name;
+    std::vector<ProfilePoint> points;
+    double clear;  // 0: no clear peak
+    double step;
+  };
+  const Case cases[] = {
+      {"a film's peaks", profile(0.01, 0.1, 20000.0), 0.1, 0.01},
+      {"a synchrotron's peaks", profile(0.001, 0.006, 20000.0), 0.006, 0.001},
+      {"a synchrotron's peaks and spikes", profile(0.001, 0.006, 20000.0, true), 0.006, 0.001},
+      {"peaks at one and a half steps", profile(0.002, 0.003, 20000.0), 0.003, 0.002},
+      {"noise alone", profile(0.001, 0.006, 0.0), 0.0, 0.001},
+  };
+  for (const Case& c : cases) {
+    const ProfileWidths widths = MeasureProfileWidths(c.points, 0.75);
+    if (c.clear == 0.0) {
+      EXPECT_EQ(widths.clear, 0.0) << c.name;
+      EXPECT_EQ(widths.Narrowest(c.step), 2.0 * c.step) << c.name;
+      EXPECT_EQ(widths.Smoothing(c.step), 0.02) << c.name;
+      continue;
+    }
+    // Measured on the profile smoothed over 1.2 steps, a little wider than they are.
+    EXPECT_GT(widths.clear, 0.8 * c.clear) << c.name;
+    EXPECT_LT(widths.clear, 1.4 * c.clear + c.step) << c.name;
+    EXPECT_LE(widths.Narrowest(c.step), std::max(c.step, 0.6 * c.clear)) << c.name;
+    EXPECT_GE(widths.Narrowest(c.step), c.step) << c.name;
+    EXPECT_LE(widths.Smoothing(c.step), std::max(0.5 * widths.clear, 1.2 * c.step)) << c.name;
+  }
+}
+
+// The whole profile's scan gives each zone what the zone's own points give, bit for bit: steps,
+// noise and candidates, on an even and an uneven step.
+TEST(LineFinder, AScanOfTheProfileGivesEachZoneItsOwn) {
+  for (double jitter : {0.0, 0.4}) {
+    SyntheticProfile p = Film(Chosen("al2o3-676a", "mo"), 0.01, 0.0, 0.002, 0.008, false, 0.5);
+    p.end = 40.0;
+    p.stepJitter = jitter;
+    const std::vector<ProfilePoint> points = MakeProfile(p);
+    ProfileScan scan(points);
+    for (std::size_t from : {0, 1500, 4000, 9000}) {
+      const std::span<const ProfilePoint> zone = std::span(points).subspan(from, 2600);
+      const std::string name = "jitter " + std::to_string(jitter) + " from " + std::to_string(from);
+      EXPECT_EQ(scan.StepOf(zone), TypicalStep(zone)) << name;
+      const double noise = NoiseLevel(zone);
+      EXPECT_EQ(scan.NoiseOf(zone), noise) << name;
+      // Candidates a whole reach and smoothing inside the zone's edges.
+      const double low = zone.front().twoTheta + 0.8;
+      const double high = zone.back().twoTheta - 0.8;
+      const double halfWidth = std::max(0.004, 1.2 * TypicalStep(zone));
+      std::span<const double> values;
+      std::span<const double> factors;
+      ASSERT_TRUE(scan.SmoothedPart(zone, halfWidth, values, factors) || jitter > 0.0) << name;
+      if (values.empty())
+        continue;  // an uneven step's zones differ in their step, and so in their smoothing
+      const std::vector<PeakCandidate> own =
+          FindPeakCandidates(zone, low, high, 0.75, noise, 3.0, 0.004);
+      const std::vector<PeakCandidate> shared =
+          FindSmoothedCandidates(zone, values, factors, low, high, 0.75, noise, 3.0);
+      ASSERT_EQ(shared.size(), own.size()) << name;
+      ASSERT_FALSE(own.empty()) << name;
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(shared[i].centre, own[i].centre) << name;
+        EXPECT_EQ(shared[i].fwhm, own[i].fwhm) << name;
+        EXPECT_EQ(shared[i].strength, own[i].strength) << name;
+      }
+    }
+  }
 }
 
 // The look-alike lines: silicon's where a fluorite-type cell of its size has them, none for
