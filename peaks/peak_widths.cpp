@@ -18,6 +18,9 @@ constexpr std::size_t kMostMeasured = 20;
 // Of one instrument's peaks none is narrower than its resolution; the finder's checks across
 // lines let a width 2.5 times off the others' median pass, and so does this.
 constexpr double kNarrowerBy = 2.5;
+// Every film's peaks are wider than this: the narrowest is never asked to be more, so a
+// standard's sharp lines beside a sample's broad ones (a nanocrystalline sample) still pass.
+constexpr double kFilmNarrowest = 0.01;
 // The smoothing spreads a peak over this many steps on each side.
 constexpr double kSmoothingSteps = 1.2;
 
@@ -29,7 +32,9 @@ double ProfileWidths::Smoothing(double step) const {
 }
 
 double ProfileWidths::Narrowest(double step, double floor) const {
-  const double narrowest = clear > 0.0 ? std::max(step, clear / kNarrowerBy) : 2.0 * step;
+  const double narrowest = sharpest > 0.0
+                               ? std::max(step, std::min(kFilmNarrowest, sharpest / kNarrowerBy))
+                               : 2.0 * step;
   return std::max(narrowest, floor);
 }
 
@@ -55,6 +60,7 @@ ProfileWidths MeasureProfileWidths(std::span<const ProfilePoint> points, double 
   if (!measured.empty()) {
     std::sort(measured.begin(), measured.end());
     widths.clear = measured[measured.size() / 4];
+    widths.sharpest = measured.front();
   }
   return widths;
 }

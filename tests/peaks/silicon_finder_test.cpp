@@ -175,6 +175,17 @@ const std::vector<Condition>& Conditions() {
       {"SynchrotronPeaks", [] { return Film(0.0005, 0.003, 5000, 0.01, 0.0); }, kAll},
       {"NarrowPeaksAtOneAndAHalfSteps", [] { return Film(0.002, 0.003, 5000, -0.03, 0.0); }, kAll},
       {"HighResolutionPeaks", [] { return Film(0.001, 0.01, 2000); }, kAll},
+      // A nanocrystalline sample's broad, strong lines all over the film: silicon's sharp ones
+      // are no narrower than a film's peaks may be.
+      {"BesideABroadSample",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.05, 3000);
+         for (double at = 22.0; at < 95.0; at += 2.9) {
+           p.peaks.push_back({at, 6000.0, 0.4});
+         }
+         return p;
+       },
+       kAll},
       // Silicon's own intensities, 4 0 0 at 7 % of 1 1 1, widths growing with the angle.
       {"SiliconIntensities",
        [] {
