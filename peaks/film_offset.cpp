@@ -14,13 +14,24 @@ constexpr double kClearStrength = 8.0;
 // Sets whose strengths differ by less than this factor are alike in strength.
 constexpr double kStrengthFactor = 3.0;
 
+// How far the offset moves the reflections, summed over them all.
+double SizeOf(const FilmOffset& offset, std::span<const double> references) {
+  double size = 0.0;
+  for (double reference : references) {
+    size += std::abs(offset.At(reference) - reference);
+  }
+  return size;
+}
+
 struct Score {
   int clear = 0;  // agreeing candidates that are clear peaks
   int agreeing = 0;
   double strength = 0.0;
-  double size = 0.0;  // how far the offset moves the reflections, on average
+  // How far the offset moves the reflections (SizeOf), worked out only for the rare ties:
+  // a hundred reflections would otherwise be summed for every offset proposed.
+  FilmOffset offset;
 
-  bool BetterThan(const Score& other) const {
+  bool BetterThan(const Score& other, std::span<const double> references) const {
     if (clear != other.clear) {
       return clear > other.clear;
     }
@@ -33,33 +44,73 @@ struct Score {
     }
     // Of two sets of peaks alike, the one nearer the table is silicon's: a phase on a
     // cell close to silicon's (fluorite) sits further off, and may be stronger.
-    if (size != other.size) {
-      return size < other.size;
+    const double size = SizeOf(offset, references);
+    const double otherSize = SizeOf(other.offset, references);
+    if (size != otherSize) {
+      return size < otherSize;
     }
     return strength > other.strength;
   }
 };
 
+// One reflection's candidates ordered by centre, for finding those near a place without
+// looking at all of them (a hundred reflections' offsets are rated many thousand times).
+class CandidatesByCentre {
+ public:
+  explicit CandidatesByCentre(const std::vector<PeakCandidate>& candidates)
+      : candidates_(candidates), order_(candidates.size()) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      order_[i] = i;
+    }
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      return candidates[a].centre < candidates[b].centre;
+    });
+  }
+
+  // The strongest candidate within tolerance of at (the first of equals in the candidates'
+  // own order), or none.
+  const PeakCandidate* StrongestNear(double at, double tolerance) const {
+    // A little wider than the tolerance, so that rounding in at - tolerance loses no candidate;
+    // each is then held to the tolerance itself.
+    const double margin = tolerance + 1e-9 * (std::abs(at) + tolerance);
+    const auto first =
+        std::lower_bound(order_.begin(), order_.end(), at - margin,
+                         [&](std::size_t i, double x) { return candidates_[i].centre < x; });
+    const PeakCandidate* best = nullptr;
+    std::size_t bestIndex = 0;
+    for (auto it = first; it != order_.end() && candidates_[*it].centre <= at + margin; ++it) {
+      const PeakCandidate& candidate = candidates_[*it];
+      if (std::abs(candidate.centre - at) > tolerance) {
+        continue;
+      }
+      if (best == nullptr || candidate.strength > best->strength ||
+          (candidate.strength == best->strength && *it < bestIndex)) {
+        best = &candidate;
+        bestIndex = *it;
+      }
+    }
+    return best;
+  }
+
+ private:
+  const std::vector<PeakCandidate>& candidates_;
+  std::vector<std::size_t> order_;
+};
+
 // The candidate of reflection k that agrees best with offset (the strongest within
 // tolerance of where it predicts k), or none.
 const PeakCandidate* Agreeing(const FilmOffset& offset, double reference,
-                              const std::vector<PeakCandidate>& candidates, double tolerance) {
-  const PeakCandidate* best = nullptr;
-  const double predicted = offset.At(reference);
-  for (const PeakCandidate& candidate : candidates) {
-    if (std::abs(candidate.centre - predicted) <= tolerance &&
-        (best == nullptr || candidate.strength > best->strength)) {
-      best = &candidate;
-    }
-  }
-  return best;
+                              const CandidatesByCentre& candidates, double tolerance) {
+  return candidates.StrongestNear(offset.At(reference), tolerance);
 }
 
+// rated: the reflections that have candidates, in order; the others agree with no offset.
 Score Rate(const FilmOffset& offset, std::span<const double> references,
-           std::span<const std::vector<PeakCandidate>> candidates, double tolerance) {
+           std::span<const CandidatesByCentre> candidates, std::span<const std::size_t> rated,
+           double tolerance) {
   Score score;
-  for (std::size_t k = 0; k < references.size(); ++k) {
-    score.size += std::abs(offset.At(references[k]) - references[k]);
+  score.offset = offset;
+  for (std::size_t k : rated) {
     if (const PeakCandidate* c = Agreeing(offset, references[k], candidates[k], tolerance)) {
       ++score.agreeing;
       score.clear += c->strength >= kClearStrength ? 1 : 0;
@@ -72,8 +123,7 @@ Score Rate(const FilmOffset& offset, std::span<const double> references,
 
 // Least squares through the agreeing candidates: offset against true two-theta.
 FilmOffset Refine(const FilmOffset& offset, std::span<const double> references,
-                  std::span<const std::vector<PeakCandidate>> candidates,
-                  const FilmOffsetLimits& limits) {
+                  std::span<const CandidatesByCentre> candidates, const FilmOffsetLimits& limits) {
   double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
   for (std::size_t k = 0; k < references.size(); ++k) {
     if (const PeakCandidate* c = Agreeing(offset, references[k], candidates[k], limits.tolerance)) {
@@ -109,9 +159,18 @@ FilmOffset EstimateFilmOffset(std::span<const double> references,
                               const FilmOffsetLimits& limits) {
   FilmOffset best;
   Score bestScore;
+  std::vector<CandidatesByCentre> byCentre;
+  std::vector<std::size_t> rated;
+  byCentre.reserve(candidates.size());
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    byCentre.emplace_back(candidates[k]);
+    if (!candidates[k].empty()) {
+      rated.push_back(k);
+    }
+  }
   const auto consider = [&](const FilmOffset& offset) {
-    const Score score = Rate(offset, references, candidates, limits.tolerance);
-    if (score.BetterThan(bestScore)) {
+    const Score score = Rate(offset, references, byCentre, rated, limits.tolerance);
+    if (score.BetterThan(bestScore, references)) {
       best = offset;
       bestScore = score;
     }
@@ -120,10 +179,12 @@ FilmOffset EstimateFilmOffset(std::span<const double> references,
     return std::span<const PeakCandidate>(candidates[k])
         .first(std::min(kProposing, candidates[k].size()));
   };
-  for (std::size_t i = 0; i < references.size(); ++i) {
+  for (std::size_t ri = 0; ri < rated.size(); ++ri) {
+    const std::size_t i = rated[ri];
     for (const PeakCandidate& a : proposing(i)) {
       consider({a.centre - references[i], 0.0, 0});
-      for (std::size_t j = i + 1; j < references.size(); ++j) {
+      for (std::size_t rj = ri + 1; rj < rated.size(); ++rj) {
+        const std::size_t j = rated[rj];
         for (const PeakCandidate& b : proposing(j)) {
           const double offsetA = a.centre - references[i];
           const double offsetB = b.centre - references[j];
@@ -144,7 +205,7 @@ FilmOffset EstimateFilmOffset(std::span<const double> references,
   if (bestScore.agreeing == 0) {
     return {};
   }
-  return Refine(best, references, candidates, limits);
+  return Refine(best, references, byCentre, limits);
 }
 
 }  // namespace pellum

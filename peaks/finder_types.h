@@ -30,8 +30,10 @@ struct FinderOptions {
   double maxOffset = 1.0;
   // A peak is clear when its height is at least this many times the noise.
   double minSnr = 5.0;
-  // A plausible peak is at least this wide (and one profile step), at most maxFwhm.
-  double minFwhm = 0.01;
+  // A plausible peak is at least this wide, at most maxFwhm; whatever this says, it is at
+  // least one profile step wide and not far narrower than the profile's clear peaks
+  // (ProfileWidths::Narrowest).
+  double minFwhm = 0.0;
   double maxFwhm = 0.5;
   // With three or more found, each lies within this of the line through the others.
   double agreement = 0.1;
@@ -95,7 +97,8 @@ struct ReflectionSearch {
   double height = 0.0;
   double fwhm = 0.0;
   double snr = 0.0;
-  double su = 0.0;  // the position's standard uncertainty (the fit's centreSu)
+  double su = 0.0;         // the position's standard uncertainty (the fit's centreSu)
+  double narrowest = 0.0;  // the narrowest peak its window takes (ProfileWidths::Narrowest)
   PeakFit fit;
 
   bool Found() const { return verdict == PeakVerdict::Found; }

@@ -36,6 +36,19 @@ std::vector<bool> Searched(const LineSet& set) {
   return searched;
 }
 
+// Whether the zone's points reach from below to above the line's window's middle, a few on
+// each side: a profile that ends before it, or has a gap there, does not cover it.
+bool CoversWindow(const Zone& zone, const ReflectionSearch& r) {
+  constexpr std::ptrdiff_t kPointsEachSide = 3;
+  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
+  const double middle = 0.5 * (r.windowLow + r.windowHigh);
+  const auto low =
+      std::lower_bound(zone.points.begin(), zone.points.end(), r.windowLow, byTwoTheta);
+  const auto mid = std::lower_bound(low, zone.points.end(), middle, byTwoTheta);
+  const auto high = std::lower_bound(mid, zone.points.end(), r.windowHigh, byTwoTheta);
+  return mid - low >= kPointsEachSide && high - mid >= kPointsEachSide;
+}
+
 LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
                        const FinderOptions& o) {
   const std::size_t n = set.lines.size();
@@ -44,11 +57,13 @@ LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
   std::vector<Zone> zones(n);
   std::vector<std::vector<PeakCandidate>> offsetCandidates(n);
   double coarsestStep = 0.0;
+  const ProfileWidths widths = MeasureProfileWidths(points, 1.5 * o.maxFwhm);
+  ProfileScan scan(points);
   for (std::size_t k = 0; k < n; ++k) {
     references[k] = set.lines[k].twoTheta;
     if (!searched[k])
       continue;
-    zones[k] = MakeZone(points, references[k], o);
+    zones[k] = MakeZone(scan, points, references[k], o, widths);
     coarsestStep = std::max(coarsestStep, zones[k].step);
     if (set.lines[k].intensity < kOffsetLineIntensity)
       continue;
@@ -86,6 +101,12 @@ LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
   for (ReflectionSearch& r : search.lines) {
     if (r.Found() && r.position >= kReadingLimit)
       r.verdict = PeakVerdict::AtProfileEdge;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (searched[k] && CoversWindow(zones[k], search.lines[k]) &&
+        (!search.strongestCovered ||
+         set.lines[k].intensity > set.lines[*search.strongestCovered].intensity))
+      search.strongestCovered = k;
   }
   search.kAlpha2 = o.radiationLines == RadiationLines::KAlpha12;
   DropUnlikeReference(search.lines, set.lines);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct LineSearch {
   FilmOffset offset;
   SetCheck check;        // why the set found was refused, if it was; strongest indexes lines
   bool kAlpha2 = false;  // each line was fitted as a K-alpha doublet
+  // The strongest line searched whose window the profile covers, found or not: why it was not
+  // found says why the profile gave too few lines (NotFoundText). None when no window is covered.
+  std::optional<std::size_t> strongestCovered;
 
   int FoundCount() const;
   bool Refused() const { return check.refusal != SetRefusal::None; }

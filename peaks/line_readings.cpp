@@ -43,6 +43,23 @@ std::string TwoThetaListText(const LineSearch& search) {
   return list;
 }
 
+namespace {
+
+// "1 1 0 at 8.0566"
+std::string LineAt(const FinderLine& line, double position) {
+  std::string text = HklText(line.h, line.k, line.l) + " at ";
+  AppendFixed(text, position, 4);
+  return text;
+}
+
+// ": " and why line k was not found, when that can be told.
+void AppendWhy(std::string& text, const LineSearch& search, const LineSet& set, std::size_t k) {
+  if (const std::string why = NotFoundText(search, set, k); !why.empty())
+    text += ": " + why;
+}
+
+}  // namespace
+
 std::string RefusalText(const LineSearch& search, const LineSet& set) {
   const SetCheck& check = search.check;
   std::string text;
@@ -61,9 +78,10 @@ std::string RefusalText(const LineSearch& search, const LineSet& set) {
       break;
     case SetRefusal::TooFewLines:
       text = texts::kOnlyTwoLines;
-      if (!check.strongestFound)
+      if (!check.strongestFound) {
         text += std::string(texts::kNotTheStrongestOf) + set.material;
-      else
+        AppendWhy(text, search, set, check.strongest);
+      } else
         text += std::string(texts::kProfileCovers) + std::to_string(check.covered);
       break;
     case SetRefusal::NotStrongest:
@@ -71,6 +89,7 @@ std::string RefusalText(const LineSearch& search, const LineSet& set) {
              HklText(set.lines[check.strongest].h, set.lines[check.strongest].k,
                      set.lines[check.strongest].l) +
              std::string(texts::kNotFoundSuffix);
+      AppendWhy(text, search, set, check.strongest);
       break;
     case SetRefusal::StrongLinesMissing:
       text = std::string(texts::kStrongLinesFoundOf) + set.material + ": " +
@@ -79,6 +98,48 @@ std::string RefusalText(const LineSearch& search, const LineSet& set) {
       break;
   }
   return text;
+}
+
+std::string NotFoundText(const LineSearch& search, const LineSet& set, std::size_t k) {
+  const ReflectionSearch& r = search.lines[k];
+  const FinderLine& line = set.lines[k];
+  std::string text;
+  switch (r.verdict) {
+    case PeakVerdict::ImplausibleWidth:
+      if (r.fwhm < r.narrowest) {
+        text = texts::kPeaksNarrowerThan;
+        AppendFixed(text, r.narrowest, 4);
+        text += texts::kLeastWidthAllowed;
+      } else {
+        // Wider than a peak may be, or than the others found.
+        text = texts::kPeakWidthUnlike;
+      }
+      text += LineAt(line, r.position) + " is ";
+      AppendFixed(text, r.fwhm, 4);
+      text += texts::kIsWide;
+      return text;
+    case PeakVerdict::Faint:
+      text = std::string(texts::kPeakFaint) + LineAt(line, r.position) + ", ";
+      AppendFixed(text, r.snr, 1);
+      text += texts::kTimesTheNoise;
+      return text;
+    case PeakVerdict::NoPeak:
+    case PeakVerdict::AtWindowEdge:
+      text = texts::kNoLineWithin;
+      AppendFixed(text, 0.5 * (r.windowHigh - r.windowLow), 2);
+      text += texts::kDegreeOf;
+      AppendFixed(text, 0.5 * (r.windowLow + r.windowHigh), 2);
+      text += std::string(texts::kWhere) + HklText(line.h, line.k, line.l) +
+              std::string(texts::kWhereLookedFor);
+      return text;
+    default:
+      return text;
+  }
+}
+
+std::string FewLinesText(const LineSearch& search, const LineSet& set) {
+  return search.strongestCovered ? NotFoundText(search, set, *search.strongestCovered)
+                                 : std::string();
 }
 
 std::string CaptionOf(std::string_view head, std::string_view material) {

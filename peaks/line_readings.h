@@ -35,9 +35,26 @@ std::string TwoThetaListText(const LineSearch& search);
 //   "lines of a look-alike phase: 2 0 0 at 33.08, where silicon has none"
 //   "only two lines, though the profile covers 9"
 //   "only two lines, not the strongest of silicon"
-//   "the strongest line in the profile of LaB6 SRM 660c, 1 1 0, not found"
+//   "the strongest line in the profile of LaB6 SRM 660c, 1 1 0, not found", and why when it can be
+//   told (NotFoundText): "...: no line within 0.60 degree of 30.38, where 1 1 0 is looked for"
 //   "strong lines found of silicon: 2 of 3 in the profile"
 std::string RefusalText(const LineSearch& search, const LineSet& set);
+
+// Why line k of the set, searched in a window the profile covers, was not found, empty when it
+// was found or its peak was dropped by a check across the lines (their texts say why):
+//   a fit narrower than the window takes -> "the peaks are narrower than 0.0100 degree, the
+//     least this profile's step and clear peaks allow: 1 1 0 at 8.0566 is 0.0055 wide"
+//   wider than a peak may be             -> "the peak found is unlike the profile's in width:
+//                                            1 1 1 at 28.4423 is 0.7000 wide"
+//   no peak in the window                -> "no line within 0.60 degree of 28.44, where 1 1 1
+//                                            is looked for"
+//   a peak below minSnr                  -> "the peak found is faint: 1 1 1 at 28.4423, 3.2
+//                                            times the noise"
+std::string NotFoundText(const LineSearch& search, const LineSet& set, std::size_t k);
+
+// NotFoundText of the strongest line whose window the profile covers (empty when there is
+// none): why a profile gave fewer than two lines.
+std::string FewLinesText(const LineSearch& search, const LineSet& set);
 
 // A caption of the search's failures (texts::kNotLinesOf, kTooFewLinesOf, kNoLineFoundOf)
 // with the reference's material:

@@ -174,9 +174,14 @@ double Minimise(std::vector<double>& p, const Problem& problem) {
   double damping = 1e-3;
   std::vector<double> gradient(n);
   const int iterations = problem.kAlpha2 ? kDoubletIterations : kIterations;
+  // Kept from step to step: a fit of a few dozen points would spend as much on allocating.
+  std::vector<double> normal(n * n);
+  std::vector<double> right(n);
+  std::vector<double> damped(n * n);
+  std::vector<double> next(n);
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    std::vector<double> normal(n * n, 0.0);
-    std::vector<double> right(n, 0.0);
+    std::fill(normal.begin(), normal.end(), 0.0);
+    std::fill(right.begin(), right.end(), 0.0);
     for (const ProfilePoint& point : problem.points) {
       const double r = point.intensity - Evaluate(p, problem, point.twoTheta, gradient.data());
       for (std::size_t i = 0; i < n; ++i) {
@@ -193,13 +198,13 @@ double Minimise(std::vector<double>& p, const Problem& problem) {
     }
     bool improved = false;
     while (!improved && damping < 1e12) {
-      std::vector<double> damped = normal;
+      damped = normal;
       for (std::size_t i = 0; i < n; ++i) {
         damped[i * n + i] += damping * std::max(normal[i * n + i], 1e-300);
       }
       const std::optional<std::vector<double>> step = SolveDense(damped, right);
       if (step) {
-        std::vector<double> next = p;
+        next = p;
         for (std::size_t i = 0; i < n; ++i) {
           next[i] += (*step)[i];
         }
@@ -212,7 +217,7 @@ double Minimise(std::vector<double>& p, const Problem& problem) {
             Admissible(next, problem) ? SquaredResiduals(next, problem) : squares * 2.0 + 1.0;
         if (nextSquares < squares) {
           const double gain = squares - nextSquares;
-          p = std::move(next);
+          std::swap(p, next);
           squares = nextSquares;
           damping = std::max(damping * 0.1, 1e-12);
           improved = true;

@@ -119,6 +119,9 @@ void DropOffTheLine(std::span<ReflectionSearch> reflections, double agreement, d
   std::vector<bool> bestOn;
   std::size_t bestCount = 0;
   double bestClarity = 0.0;
+  std::vector<double> logSnr(found.size());  // once each, not once per line tried
+  for (std::size_t m = 0; m < found.size(); ++m)
+    logSnr[m] = std::log(reflections[found[m]].snr);
   for (std::size_t i = 0; i < found.size(); ++i) {
     for (std::size_t j = i + 1; j < found.size(); ++j) {
       const Line line = BoundedThrough(reflections[found[i]], reflections[found[j]], maxScale);
@@ -130,7 +133,7 @@ void DropOffTheLine(std::span<ReflectionSearch> reflections, double agreement, d
         on[m] = std::abs(Offset(r) - line.OffsetAt(r.reference)) <= near(r);
         if (on[m]) {
           ++count;
-          clarity += std::log(r.snr);
+          clarity += logSnr[m];
         }
       }
       if (count > bestCount || (count == bestCount && clarity > bestClarity)) {

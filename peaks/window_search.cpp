@@ -50,7 +50,7 @@ PeakVerdict Judge(const PeakFit& fit, const Zone& zone, const ReflectionSearch& 
   if (snr < o.minSnr) {
     return PeakVerdict::Faint;
   }
-  if (peak.fwhm < std::max(o.minFwhm, zone.step) || peak.fwhm > o.maxFwhm) {
+  if (peak.fwhm < zone.narrowest || peak.fwhm > o.maxFwhm) {
     return PeakVerdict::ImplausibleWidth;
   }
   const double margin = 0.5 * peak.fwhm;
@@ -94,16 +94,31 @@ FinderOptions Bounded(FinderOptions o) {
   return o;
 }
 
-Zone MakeZone(std::span<const ProfilePoint> points, double reference, const FinderOptions& o) {
+Zone MakeZone(ProfileScan& scan, std::span<const ProfilePoint> points, double reference,
+              const FinderOptions& o, const ProfileWidths& widths) {
   Zone zone;
   const double candidateReach = o.maxOffset + o.window;
   zone.points = Within(points, reference - candidateReach - 2.0 * o.maxFwhm,
                        reference + candidateReach + 2.0 * o.maxFwhm);
-  zone.step = TypicalStep(zone.points);
-  zone.noise = NoiseLevel(zone.points);
-  zone.candidates =
-      FindPeakCandidates(zone.points, reference - candidateReach, reference + candidateReach,
-                         1.5 * o.maxFwhm, zone.noise, kCandidateStrength);
+  zone.step = scan.StepOf(zone.points);
+  zone.noise = scan.NoiseOf(zone.points);
+  zone.narrowest = widths.Narrowest(zone.step, o.minFwhm);
+  const double low = reference - candidateReach;
+  const double high = reference + candidateReach;
+  const double reach = 1.5 * o.maxFwhm;
+  const double smoothing = std::max(widths.Smoothing(zone.step), 1.2 * zone.step);
+  // The whole profile's smoothing is the zone's own where the zone holds every point that the
+  // smoothing of a point within reach of a candidate takes in: half a width within its edges.
+  std::span<const double> values;
+  std::span<const double> noiseFactors;
+  if (zone.points.size() >= 3 && smoothing <= 0.5 * o.maxFwhm &&
+      scan.SmoothedPart(zone.points, smoothing, values, noiseFactors)) {
+    zone.candidates = FindSmoothedCandidates(zone.points, values, noiseFactors, low, high, reach,
+                                             zone.noise, kCandidateStrength);
+  } else {
+    zone.candidates = FindPeakCandidates(zone.points, low, high, reach, zone.noise,
+                                         kCandidateStrength, smoothing);
+  }
   return zone;
 }
 
@@ -132,6 +147,7 @@ void SearchWindow(ReflectionSearch& r, const Zone& zone, double predicted, const
                      return std::abs(a->centre - predicted) < std::abs(b->centre - predicted);
                    });
   const double step = std::max(zone.step, kProfileBinWidth);
+  r.narrowest = zone.narrowest;
   for (std::size_t t = 0; t < inWindow.size() && t < kTriesPerWindow; ++t) {
     PeakFitRequest request;
     const double guess = width > 0.0 ? width : inWindow[t]->fwhm;

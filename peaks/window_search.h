@@ -5,6 +5,7 @@
 
 #include "peaks/finder_types.h"
 #include "peaks/peak_candidates.h"
+#include "peaks/peak_widths.h"
 
 namespace pellum {
 
@@ -12,11 +13,12 @@ namespace pellum {
 // searched on its own, then the checks across the lines found.
 
 // One reflection's part of the profile: where its candidates come from and its peak is
-// fitted.
+// fitted, and the narrowest peak it may hold.
 struct Zone {
   std::span<const ProfilePoint> points;
   double step = 0.0;
   double noise = 0.0;
+  double narrowest = 0.0;
   std::vector<PeakCandidate> candidates;
 };
 
@@ -26,8 +28,11 @@ struct Zone {
 FinderOptions Bounded(FinderOptions options);
 
 // The zone of the line whose true two-theta is reference: the points within reach of it
-// (maxOffset, the window and the widest peak's flanks), their step, noise and candidates.
-Zone MakeZone(std::span<const ProfilePoint> points, double reference, const FinderOptions& options);
+// (maxOffset, the window and the widest peak's flanks), their step, noise and candidates
+// (smoothed as the profile's widths say), and the narrowest peak of that step and widths;
+// scan is the profile's (points'), shared by the zones of one search.
+Zone MakeZone(ProfileScan& scan, std::span<const ProfilePoint> points, double reference,
+              const FinderOptions& options, const ProfileWidths& widths);
 
 // Where the film's offset puts the line whose true two-theta is reference, held within
 // maxOffset of it; r takes the reference and the window of +- window about that place,

@@ -70,6 +70,21 @@ inline constexpr std::string_view kStrongestLineOf = "the strongest line in the 
 inline constexpr std::string_view kNotFoundSuffix = ", not found";
 inline constexpr std::string_view kStrongLinesFoundOf = "strong lines found of ";
 inline constexpr std::string_view kInTheProfile = " in the profile";
+// Why a line the profile covers was not found, after "Fewer than two lines found in the
+// profile of LaB6 SRM 660a!: PATH: " or a refusal for its strongest line: "the peaks are
+// narrower than 0.0100 degree, the least this profile's step and clear peaks allow: 1 1 0 at
+// 8.0566 is 0.0055 wide", "no line within 0.60 degree of 28.44, where 1 1 1 is looked for".
+inline constexpr std::string_view kPeaksNarrowerThan = "the peaks are narrower than ";
+inline constexpr std::string_view kLeastWidthAllowed =
+    " degree, the least this profile's step and clear peaks allow: ";
+inline constexpr std::string_view kIsWide = " wide";
+inline constexpr std::string_view kPeakWidthUnlike =
+    "the peak found is unlike the profile's in width: ";
+inline constexpr std::string_view kNoLineWithin = "no line within ";
+inline constexpr std::string_view kDegreeOf = " degree of ";
+inline constexpr std::string_view kWhereLookedFor = " is looked for";
+inline constexpr std::string_view kPeakFaint = "the peak found is faint: ";
+inline constexpr std::string_view kTimesTheNoise = " times the noise";
 inline constexpr std::string_view kInfoCaption = "Info";
 inline constexpr std::string_view kOutputSavedPrefix = "Output file is saved as ";
 inline constexpr std::string_view kCalibrationSavedPrefix = "Calibration is saved as ";

@@ -65,7 +65,9 @@ bool SearchProfile(const std::string& profile, const CliOptions& options,
     return false;
   }
   if (search.FoundCount() < 2) {
-    messages.ShowMessage(profile, CaptionOf(texts::kTooFewLinesOf, material), MessageKind::Error);
+    const std::string why = FewLinesText(search, set);
+    messages.ShowMessage(why.empty() ? profile : profile + ": " + why,
+                         CaptionOf(texts::kTooFewLinesOf, material), MessageKind::Error);
     return false;
   }
   list = TwoThetaListText(search);

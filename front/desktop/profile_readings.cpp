@@ -156,7 +156,9 @@ bool ProfileReadings::Find(const std::string& path, LineSet& set, LineSearch& se
     return false;
   }
   if (search.FoundCount() == 0) {
-    ShowMessageBox(dialog_, path, CaptionOf(texts::kNoLineFoundOf, material), MessageKind::Warning);
+    const std::string why = FewLinesText(search, set);
+    ShowMessageBox(dialog_, why.empty() ? path : path + ": " + why,
+                   CaptionOf(texts::kNoLineFoundOf, material), MessageKind::Warning);
     return false;
   }
   return true;

@@ -916,7 +916,8 @@ TEST_F(RunCalibrationTest, ProfilesWithoutTwoReflectionsCalibrateNothing) {
            ": lines of another phase near the positions of silicon: 0.7 % scale\n"},
       {{"--two-theta-from", two},
        "The lines found are not those of silicon!: " + two +
-           ": only two lines, not the strongest of silicon\n"},
+           ": only two lines, not the strongest of silicon: no line within 0.60 degree of 27.60, "
+           "where 1 1 1 is looked for\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), kExitRefused) << c.said;

@@ -306,7 +306,9 @@ TEST_F(DesktopDialogsTest, EntryDialogKeepsTheFieldsWhenAProfileHoldsNoSilicon) 
   const std::vector<Case> cases = {
       {"flat.txt", "No line found in the profile of silicon!", folder.File("flat.txt")},
       {"quartz.txt", "The lines found are not those of silicon!",
-       folder.File("quartz.txt") + ": only two lines, not the strongest of silicon"},
+       folder.File("quartz.txt") +
+           ": only two lines, not the strongest of silicon: no line within 0.60 degree of 27.60, "
+           "where 1 1 1 is looked for"},
   };
   for (const Case& c : cases) {
     EntryTexts entries;

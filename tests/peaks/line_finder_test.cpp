@@ -14,6 +14,8 @@
 #include "calib/reference_table.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
+#include "peaks/peak_candidates.h"
+#include "peaks/peak_widths.h"
 #include "refs/radiation.h"
 #include "refs/reference_choice.h"
 #include "tests/peaks/synthetic_profile.h"
@@ -55,26 +57,28 @@ std::vector<std::pair<double, double>> LinesOf(const Reference& reference, doubl
 }
 
 SyntheticProfile Film(const Reference& reference, double shift, double scale, double step,
-                      double fwhm, bool kAlpha2) {
+                      double fwhm, bool kAlpha2, double weakest = 0.0) {
   SyntheticProfile p;
   p.start = 10.0;
   p.end = 99.0;
   p.step = step;
   p.background = 200.0;
-  p.peaks = ReferencePeaks(LinesOf(reference), shift, scale, 20000.0, fwhm);
+  p.peaks = ReferencePeaks(LinesOf(reference, weakest), shift, scale, 20000.0, fwhm);
   p.kAlpha2 = kAlpha2;
   const Radiation* radiation = FindRadiation(reference.radiation);
   p.kAlpha2Ratio = radiation->kAlpha2 / radiation->wavelength;
   return p;
 }
 
-// The acceptance: every line of 3 % or more within 0.005 degree of where the film puts it.
+// The acceptance: every line of 3 % or more within 0.005 degree of where the film puts it, and
+// within a third of the width for peaks narrower than 0.015 degree.
 TEST(LineFinder, FindsEveryLineOfSomeStrength) {
   struct Case {
     const char* standard;
     const char* radiation;
     double shift, scale, step, fwhm;
     bool kAlpha2;
+    double weakest = 0.0;  // the profile's weakest line: a short wavelength's are many
   };
   const Case cases[] = {
       {"si-640e", "cr", 0.21, -0.0015, 0.01, 0.08, false},
@@ -86,24 +90,36 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
       {"al2o3-676a", "cu", 0.18, 0.001, 0.01, 0.07, false},
       {"ceo2-674b", "cu", -0.06, -0.001, 0.01, 0.1, true},
       {"ceo2-674b", "fe", 0.15, 0.0, 0.01, 0.09, false},
+      // A synchrotron's or a high-resolution instrument's narrow peaks at fine steps.
+      {"lab6-660c", "ag", -0.002, 0.0, 0.001, 0.006, false, 0.5},
+      {"si-640e", "mo", 0.01, 0.0001, 0.0005, 0.003, false, 0.5},
+      {"al2o3-676a", "mo", -0.004, 0.0, 0.002, 0.008, false, 0.5},
+      {"ceo2-674b", "cu", 0.02, 0.0, 0.001, 0.01, true},
   };
   for (const Case& c : cases) {
     const Reference reference = Chosen(c.standard, c.radiation);
-    const SyntheticProfile p = Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2);
+    const SyntheticProfile p =
+        Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2, c.weakest);
+    const double limit = std::min(0.005, c.fwhm / 3.0);
     const LineSearch search = FindReferenceLines(MakeProfile(p), SetOf(reference));
     const std::string name =
         std::string(c.standard) + " " + c.radiation + (c.kAlpha2 ? " K-alpha1+2" : " K-alpha1");
     EXPECT_FALSE(search.Refused()) << name << ": " << RefusalText(search, SetOf(reference));
     EXPECT_EQ(search.kAlpha2, c.kAlpha2) << name;
     ASSERT_EQ(search.lines.size(), reference.lines.size()) << name;
-    for (std::size_t k = 0; k < reference.lines.size(); ++k) {
+    for (std::size_t k = 0, shown = 0; k < reference.lines.size(); ++k) {
       const ReferenceLine& line = reference.lines[k];
-      if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0)
+      if (line.intensity < c.weakest)
+        continue;
+      const double at = p.peaks[shown++].position;
+      if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0 ||
+          line.twoTheta + c.shift < p.start + 1.0)
         continue;
       const ReflectionSearch& r = search.lines[k];
       const std::string hkl = HklText(line.h, line.k, line.l);
-      ASSERT_TRUE(r.Found()) << name << ": " << hkl;
-      EXPECT_NEAR(r.position, p.peaks[k].position, 0.005) << name << ": " << hkl;
+      ASSERT_TRUE(r.Found()) << name << ": " << hkl << " "
+                             << NotFoundText(search, SetOf(reference), k);
+      EXPECT_NEAR(r.position, at, limit) << name << ": " << hkl;
     }
   }
 }
@@ -213,6 +229,129 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
     for (const ReflectionSearch& r : search.lines) {
       EXPECT_TRUE(!r.Found() || r.position < c.lastReading)
           << c.name << ": no reading at " << r.position;
+    }
+  }
+}
+
+// A profile that gives fewer than two lines says why, in the terms of its strongest line there.
+TEST(LineFinder, SaysWhyTooFewLinesWereFound) {
+  const Reference lab6 = Chosen("lab6-660c", "cu");
+  const LineSet set = SetOf(lab6);
+  auto film = [&](double step, double fwhm) {
+    return MakeProfile(Film(lab6, 0.0, 0.0, step, fwhm, false));
+  };
+  SyntheticProfile flat = Film(lab6, 0.0, 0.0, 0.01, 0.1, false);
+  flat.peaks.clear();
+  flat.poisson = false;
+  FinderOptions filmFloor;
+  filmFloor.minFwhm = 0.01;  // a film's least width, which a synchrotron's peaks are not
+  struct Case {
+    const char* name;
+    std::vector<ProfilePoint> points;
+    FinderOptions options;
+    std::string said;  // how the reason begins
+  };
+  const Case cases[] = {
+      {"peaks narrower than the step",
+       film(0.005, 0.002),
+       {},
+       "the peaks are narrower than 0.0050 degree, the least this profile's step and clear peaks "
+       "allow: 1 1 0 at 30.38"},
+      {"a synchrotron's peaks held to a film's width", film(0.001, 0.006), filmFloor,
+       "the peaks are narrower than 0.0100 degree"},
+      {"a flat profile",
+       MakeProfile(flat),
+       {},
+       "no line within 0.60 degree of 30.39, where 1 1 0 is looked for"},
+  };
+  for (const Case& c : cases) {
+    const LineSearch search = FindReferenceLines(c.points, set, c.options);
+    EXPECT_LT(search.FoundCount(), 2) << c.name;
+    const std::string why = FewLinesText(search, set);
+    EXPECT_EQ(why.rfind(c.said, 0), 0u) << c.name << ": " << why;
+  }
+  // Found at the profile's own widths, the same synchrotron's lines give no reason.
+  EXPECT_EQ(FewLinesText(FindReferenceLines(film(0.001, 0.006), set), set), "");
+}
+
+// The profile's own widths: its clear peaks' width, whatever the instrument, and neither noise
+// nor spikes narrower than two steps taken for peaks.
+TEST(LineFinder, ProfileWidthsFollowTheClearPeaks) {
+  auto profile = [](double step, double fwhm, double height, bool spikes = false) {
+    SyntheticProfile p = Film(Chosen("lab6-660c", "ag"), 0.0, 0.0, step, fwhm, false, 0.5);
+    p.end = 40.0;
+    for (SyntheticPeak& peak : p.peaks)
+      peak.height *= height / 20000.0;
+    std::vector<ProfilePoint> points = MakeProfile(p);
+    for (std::size_t i = 500; spikes && i < points.size(); i += 997)
+      points[i].intensity += 50000.0;  // counts gone wrong, one point each
+    return points;
+  };
+  struct Case {
+    const char* name;
+    std::vector<ProfilePoint> points;
+    double clear;  // 0: no clear peak
+    double step;
+  };
+  const Case cases[] = {
+      {"a film's peaks", profile(0.01, 0.1, 20000.0), 0.1, 0.01},
+      {"a synchrotron's peaks", profile(0.001, 0.006, 20000.0), 0.006, 0.001},
+      {"a synchrotron's peaks and spikes", profile(0.001, 0.006, 20000.0, true), 0.006, 0.001},
+      {"peaks at one and a half steps", profile(0.002, 0.003, 20000.0), 0.003, 0.002},
+      {"noise alone", profile(0.001, 0.006, 0.0), 0.0, 0.001},
+  };
+  for (const Case& c : cases) {
+    const ProfileWidths widths = MeasureProfileWidths(c.points, 0.75);
+    if (c.clear == 0.0) {
+      EXPECT_EQ(widths.clear, 0.0) << c.name;
+      EXPECT_EQ(widths.Narrowest(c.step), 2.0 * c.step) << c.name;
+      EXPECT_EQ(widths.Smoothing(c.step), 0.02) << c.name;
+      continue;
+    }
+    // Measured on the profile smoothed over 1.2 steps, a little wider than they are.
+    EXPECT_GT(widths.clear, 0.8 * c.clear) << c.name;
+    EXPECT_LT(widths.clear, 1.4 * c.clear + c.step) << c.name;
+    EXPECT_LE(widths.Narrowest(c.step), std::max(c.step, 0.6 * c.clear)) << c.name;
+    EXPECT_GE(widths.Narrowest(c.step), c.step) << c.name;
+    EXPECT_LE(widths.Smoothing(c.step), std::max(0.5 * widths.clear, 1.2 * c.step)) << c.name;
+  }
+}
+
+// The whole profile's scan gives each zone what the zone's own points give, bit for bit: steps,
+// noise and candidates, on an even and an uneven step.
+TEST(LineFinder, AScanOfTheProfileGivesEachZoneItsOwn) {
+  for (double jitter : {0.0, 0.4}) {
+    SyntheticProfile p = Film(Chosen("al2o3-676a", "mo"), 0.01, 0.0, 0.002, 0.008, false, 0.5);
+    p.end = 40.0;
+    p.stepJitter = jitter;
+    const std::vector<ProfilePoint> points = MakeProfile(p);
+    ProfileScan scan(points);
+    for (std::size_t from : {0, 1500, 4000, 9000}) {
+      const std::span<const ProfilePoint> zone = std::span(points).subspan(from, 2600);
+      const std::string name = "jitter " + std::to_string(jitter) + " from " + std::to_string(from);
+      EXPECT_EQ(scan.StepOf(zone), TypicalStep(zone)) << name;
+      const double noise = NoiseLevel(zone);
+      EXPECT_EQ(scan.NoiseOf(zone), noise) << name;
+      // Candidates a whole reach and smoothing inside the zone's edges.
+      const double low = zone.front().twoTheta + 0.8;
+      const double high = zone.back().twoTheta - 0.8;
+      const double halfWidth = std::max(0.004, 1.2 * TypicalStep(zone));
+      std::span<const double> values;
+      std::span<const double> factors;
+      ASSERT_TRUE(scan.SmoothedPart(zone, halfWidth, values, factors) || jitter > 0.0) << name;
+      if (values.empty())
+        continue;  // an uneven step's zones differ in their step, and so in their smoothing
+      const std::vector<PeakCandidate> own =
+          FindPeakCandidates(zone, low, high, 0.75, noise, 3.0, 0.004);
+      const std::vector<PeakCandidate> shared =
+          FindSmoothedCandidates(zone, values, factors, low, high, 0.75, noise, 3.0);
+      ASSERT_EQ(shared.size(), own.size()) << name;
+      ASSERT_FALSE(own.empty()) << name;
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(shared[i].centre, own[i].centre) << name;
+        EXPECT_EQ(shared[i].fwhm, own[i].fwhm) << name;
+        EXPECT_EQ(shared[i].strength, own[i].strength) << name;
+      }
     }
   }
 }

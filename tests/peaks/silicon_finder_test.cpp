@@ -170,6 +170,22 @@ const std::vector<Condition>& Conditions() {
          return p;
        },
        kAll},
+      // A synchrotron's or a high-resolution instrument's peaks, 0.003 to 0.01 wide, at steps
+      // of 0.0005 to 0.002: the narrowest peak follows the profile, not a film's widths.
+      {"SynchrotronPeaks", [] { return Film(0.0005, 0.003, 5000, 0.01, 0.0); }, kAll},
+      {"NarrowPeaksAtOneAndAHalfSteps", [] { return Film(0.002, 0.003, 5000, -0.03, 0.0); }, kAll},
+      {"HighResolutionPeaks", [] { return Film(0.001, 0.01, 2000); }, kAll},
+      // A nanocrystalline sample's broad, strong lines all over the film: silicon's sharp ones
+      // are no narrower than a film's peaks may be.
+      {"BesideABroadSample",
+       [] {
+         SyntheticProfile p = Film(0.01, 0.05, 3000);
+         for (double at = 22.0; at < 95.0; at += 2.9) {
+           p.peaks.push_back({at, 6000.0, 0.4});
+         }
+         return p;
+       },
+       kAll},
       // Silicon's own intensities, 4 0 0 at 7 % of 1 1 1, widths growing with the angle.
       {"SiliconIntensities",
        [] {
@@ -286,6 +302,8 @@ TEST(SiliconFinder, FindsNothingWhereThereIsNoPeak) {
          return p;
        },
        {}},
+      // Narrower than a step: points that stand out alone, at a synchrotron's step too.
+      {"SpikesAtAFineStep", [] { return Film(0.001, 0.0003, 3000.0); }, {}},
       // A hump two degrees wide under each reflection.
       {"Humps", [] { return Film(0.01, 2.0, 3000.0); }, {}},
       // 3 1 1 missing, and a strong sample peak in its window 0.3 degree from it.
