@@ -14,6 +14,7 @@
 #include "calib/reference_table.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
+#include "peaks/look_alike_evidence.h"
 #include "refs/radiation.h"
 #include "refs/reference_choice.h"
 #include "tests/peaks/synthetic_profile.h"
@@ -217,19 +218,21 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
   }
 }
 
-// The look-alike lines: silicon's where a fluorite-type cell of its size has them, none for
-// a standard whose look-alikes differ by their cell.
+// The look-alike lines: silicon's where a fluorite-type cell of its size has them, with their
+// intensities in that cell of one atom (1 1 1 100), none for a standard whose look-alikes
+// differ by their cell.
 TEST(LineFinder, LookAlikeLines) {
   struct Case {
     const char* standard;
     std::vector<std::string> first;  // the first look-alike lines, in order of two-theta
+    std::vector<double> intensities;
   };
   const Case cases[] = {
-      {"si-640e", {"2 0 0", "2 2 2", "4 2 0"}},
-      {"si", {"2 0 0", "2 2 2", "4 2 0"}},
-      {"al2o3-676a", {}},
-      {"lab6-660c", {}},
-      {"ceo2-674b", {}},
+      {"si-640e", {"2 0 0", "2 2 2", "4 2 0"}, {49.1, 11.5, 15.0}},
+      {"si", {"2 0 0", "2 2 2", "4 2 0"}, {49.1, 11.5, 15.0}},
+      {"al2o3-676a", {}, {}},
+      {"lab6-660c", {}, {}},
+      {"ceo2-674b", {}, {}},
   };
   for (const Case& c : cases) {
     const LineSet set = SetOf(Chosen(c.standard, "cu"));
@@ -237,10 +240,48 @@ TEST(LineFinder, LookAlikeLines) {
     if (c.first.empty()) {
       EXPECT_TRUE(set.lookAlike.empty()) << c.standard;
     }
-    for (std::size_t i = 0; i < c.first.size(); ++i)
+    for (std::size_t i = 0; i < c.first.size(); ++i) {
       EXPECT_EQ(HklText(set.lookAlike[i].h, set.lookAlike[i].k, set.lookAlike[i].l), c.first[i])
           << c.standard;
+      EXPECT_NEAR(set.lookAlike[i].intensity, c.intensities[i], 0.1 * c.intensities[i])
+          << c.standard << " " << c.first[i];
+    }
   }
+}
+
+// A look-alike phase shows itself by two or more of its own lines in proportion, one strong;
+// one sample line at one of its places, lines far stronger than it makes them, or its
+// strongest own line missing show no such phase. Silicon's 1 1 1 of area 100 beside a
+// fluorite-type cell's 2 0 0 (49), 2 2 2 (11.5) and 4 2 0 (15).
+TEST(LineFinder, LookAlikePhaseNeedsConsistentLines) {
+  struct Case {
+    const char* name;
+    std::vector<double> areas;
+    std::optional<std::size_t> shown;
+  };
+  const Case cases[] = {
+      {"CeO2's proportions", {29, 8, 9}, 0},
+      {"2 0 0 and 2 2 2 only", {25, 7, 0}, 0},
+      {"2 0 0 alone", {30, 0, 0}, std::nullopt},
+      {"2 0 0 far stronger than the phase makes it", {300, 8, 9}, std::nullopt},
+      {"2 2 2 and 4 2 0 without 2 0 0", {0, 9, 10}, std::nullopt},
+      {"2 2 2 and 4 2 0 too strong for 2 0 0", {29, 20, 25}, 0},
+      {"lines of two proportions", {40, 1, 0}, std::nullopt},
+      {"none strong", {15, 4, 5}, std::nullopt},
+      {"a weak 2 0 0 whose 2 2 2 and 4 2 0 would be faint", {10, 0, 0}, std::nullopt},
+  };
+  const double intensities[] = {49.0, 11.5, 15.0};
+  for (const Case& c : cases) {
+    std::vector<LookAlikeEvidence> lines;
+    for (std::size_t k = 0; k < c.areas.size(); ++k)
+      lines.push_back({c.areas[k], intensities[k]});
+    EXPECT_EQ(LookAlikePhaseShown(lines, 100.0), c.shown) << c.name;
+  }
+  // Intensities not known (0) show nothing; nor does a set without a line found.
+  const std::vector<LookAlikeEvidence> unknown = {{30, 0}, {8, 0}};
+  EXPECT_EQ(LookAlikePhaseShown(unknown, 100.0), std::nullopt);
+  const std::vector<LookAlikeEvidence> some = {{29, 49}, {8, 11.5}};
+  EXPECT_EQ(LookAlikePhaseShown(some, 0.0), std::nullopt);
 }
 
 // The built-in table as the finder takes it: its six lines at the table's two-theta exactly,

@@ -366,12 +366,12 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
   using testing::FluoritePeaks;
   using testing::QuartzPeaks;
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<SyntheticPeak> sample;
     bool withSilicon;
     bool kAlpha2 = false;  // a diffractometer's K-alpha1 + K-alpha2 profile
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"CaF2", FluoritePeaks(1.006, 4000, 0.1, 0.002), false},
       {"CaF2Doublets", FluoritePeaks(1.006, 4000, 0.1, 0.002), false, true},
       {"SiliconBesideCaF2Doublets", FluoritePeaks(1.006, 8000, 0.1, 0.002), true, true},
@@ -395,6 +395,27 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
       {"SiliconBesideCorundumDoublets", CorundumPeaks(8000, 0.1), true, true},
       {"SiliconBesideQuartzDoublets", QuartzPeaks(8000, 0.1), true, true},
   };
+  // Busy samples of forty lines beside silicon, one of them where a fluorite-type phase of
+  // silicon's cell has its 2 0 0, 2 2 2 or 4 2 0 (half as high as 1 1 1): one line is no
+  // such phase.
+  const LineSet table = testing::BuiltInTable();
+  std::vector<double> taken;
+  for (std::size_t k = 0; k < 6; ++k)
+    taken.push_back(FilmPosition(k, 0.05, -0.0005));
+  for (std::size_t j = 0; j < 3; ++j) {
+    const double t = table.lookAlike[j].twoTheta;
+    taken.push_back(t + 0.05 - 0.0005 * (t - 60.0));
+  }
+  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      const std::string hkl = std::to_string(table.lookAlike[j].h) +
+                              std::to_string(table.lookAlike[j].k) +
+                              std::to_string(table.lookAlike[j].l);
+      cases.push_back({"SiliconInABusySampleWithALineAt" + hkl + "Seed" + std::to_string(seed),
+                       testing::BusySamplePeaks(seed, 40, taken, 0.35, taken[6 + j], 2000.0, 0.1),
+                       true});
+    }
+  }
   const double heights[] = {4000, 2200, 1200, 240, 440, 480};
   for (const Case& c : cases) {
     SyntheticProfile p = Film(0.01, 0.1, 0.0, 0.0, 0.0);
@@ -415,7 +436,7 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
       continue;
     }
     EXPECT_FALSE(search.Refused())
-        << c.name << ": refused " << static_cast<int>(search.check.refusal);
+        << c.name << ": refused " << RefusalText(search, testing::BuiltInTable());
     EXPECT_GE(search.FoundCount(), 5) << c.name;
     for (std::size_t k = 0; k < 6; ++k) {
       const ReflectionSearch& r = search.lines[k];

@@ -1,5 +1,6 @@
 #include "tests/peaks/synthetic_profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -137,6 +138,23 @@ std::vector<SyntheticPeak> SiliconNitridePeaks(double height, double fwhm) {
 std::vector<SyntheticPeak> SiliconMolybdenumPeaks(double height, double fwhm) {
   return Scaled({{13.07, 100}, {21.42, 55}, {25.18, 30}, {30.52, 6}, {33.38, 11}, {37.67, 12}},
                 height, fwhm);
+}
+
+std::vector<SyntheticPeak> BusySamplePeaks(std::uint64_t seed, std::size_t count,
+                                           const std::vector<double>& avoid, double apart,
+                                           double at, double atHeight, double fwhm) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> place(20.0, 95.0);
+  std::uniform_real_distribution<double> logHeight(std::log(300.0), std::log(6000.0));
+  std::vector<SyntheticPeak> peaks;
+  while (peaks.size() < count) {
+    const double x = place(random);
+    const double height = std::exp(logHeight(random));
+    if (std::all_of(avoid.begin(), avoid.end(), [&](double a) { return std::abs(x - a) >= apart; }))
+      peaks.push_back({x, height, fwhm});
+  }
+  peaks.push_back({at, atHeight, fwhm});
+  return peaks;
 }
 
 std::vector<SyntheticPeak> ReferencePeaks(const std::vector<std::pair<double, double>>& lines,

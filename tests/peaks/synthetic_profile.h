@@ -75,6 +75,13 @@ std::vector<SyntheticPeak> SiliconNitridePeaks(double height, double fwhm);
 // Silicon's six reflections under molybdenum K-alpha1 (0.70932 A): 13.1 to 38.0 degrees.
 std::vector<SyntheticPeak> SiliconMolybdenumPeaks(double height, double fwhm);
 
+// A busy sample's lines: count lines of heights 300 to 6000, each at least apart degrees from
+// every position of avoid, from 20 to 95 degrees, drawn from seed; then one more at at, of
+// height atHeight.
+std::vector<SyntheticPeak> BusySamplePeaks(std::uint64_t seed, std::size_t count,
+                                           const std::vector<double>& avoid, double apart,
+                                           double at, double atHeight, double fwhm);
+
 // Any reference's lines, given as (true two-theta, intensity of 100) pairs, as a film with
 // this shift and scale shows them: the strongest at height.
 //   {{21.36, 58.5}, {30.39, 100}} with shift 0.2 -> peaks at 21.56 (0.585 height), 30.59
