@@ -76,8 +76,18 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
     const char* radiation;
     double shift, scale, step, fwhm;
     bool kAlpha2;
+    // A tube's K-alpha2, wider and lower than K-alpha1's half (0: as wide, half as high):
+    // the doublet, blended at low angle, resolved at high angle, is told where resolved.
+    double kAlpha2Widening = 0.0;
+    // Lines from this intensity on are found (a weaker line whose own K-alpha2 stands on a
+    // stronger neighbour's K-alpha1, corundum's 1 2 2 beside 0 1 8, may be lost in it).
+    double weakest = 3.0;
   };
   const Case cases[] = {
+      {"al2o3-676a", "cu", 0.02, 0.0, 0.0086, 0.06, true, 1.3, 5.0},
+      {"al2o3-676a", "cu", -0.05, 0.0005, 0.01, 0.05, true, 1.2, 5.0},
+      {"si-640e", "cu", 0.0, 0.0, 0.01, 0.06, true, 1.3},
+      {"lab6-660c", "cu", 0.05, 0.0, 0.005, 0.05, true, 1.25},
       {"si-640e", "cr", 0.21, -0.0015, 0.01, 0.08, false},
       {"si-640e", "cr", -0.35, 0.001, 0.02, 0.12, true},
       {"si-640e", "cu", 0.1, 0.0, 0.01, 0.1, true},
@@ -90,7 +100,11 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
   };
   for (const Case& c : cases) {
     const Reference reference = Chosen(c.standard, c.radiation);
-    const SyntheticProfile p = Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2);
+    SyntheticProfile p = Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2);
+    if (c.kAlpha2Widening > 0.0) {
+      p.kAlpha2Widening = c.kAlpha2Widening;
+      p.kAlpha2Share = 0.5 / c.kAlpha2Widening;
+    }
     const LineSearch search = FindReferenceLines(MakeProfile(p), SetOf(reference));
     const std::string name =
         std::string(c.standard) + " " + c.radiation + (c.kAlpha2 ? " K-alpha1+2" : " K-alpha1");
@@ -99,11 +113,11 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
     ASSERT_EQ(search.lines.size(), reference.lines.size()) << name;
     for (std::size_t k = 0; k < reference.lines.size(); ++k) {
       const ReferenceLine& line = reference.lines[k];
-      if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0)
+      if (line.intensity < c.weakest || line.twoTheta + c.shift > p.end - 1.0)
         continue;
       const ReflectionSearch& r = search.lines[k];
       const std::string hkl = HklText(line.h, line.k, line.l);
-      ASSERT_TRUE(r.Found()) << name << ": " << hkl;
+      ASSERT_TRUE(r.Found()) << name << ": " << hkl << " verdict " << static_cast<int>(r.verdict);
       EXPECT_NEAR(r.position, p.peaks[k].position, 0.005) << name << ": " << hkl;
     }
   }

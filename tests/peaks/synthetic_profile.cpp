@@ -187,8 +187,8 @@ std::vector<ProfilePoint> MakeProfile(const SyntheticProfile& profile) {
         // Bragg's law with copper's two wavelengths, written out apart from the finder's.
         const double half = 3.14159265358979323846 / 360.0;
         const double at = std::asin(profile.kAlpha2Ratio * std::sin(peak.position * half)) / half;
-        const double z2 = (x - at) / peak.fwhm;
-        y += 0.5 * peak.height *
+        const double z2 = (x - at) / (peak.fwhm * profile.kAlpha2Widening);
+        y += profile.kAlpha2Share * peak.height *
              ((1.0 - peak.eta) * std::exp(-4.0 * std::log(2.0) * z2 * z2) +
               peak.eta / (1.0 + 4.0 * z2 * z2));
       }

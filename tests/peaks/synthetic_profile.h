@@ -44,6 +44,10 @@ struct SyntheticProfile {
   // monochromator): copper's unless another tube's wavelength ratio is given.
   bool kAlpha2 = false;
   double kAlpha2Ratio = 1.5444274 / 1.5405929;
+  // K-alpha2's height over K-alpha1's and its width over theirs: a tube's K-alpha2 line is
+  // wider than K-alpha1 and so lower for its half of the intensity.
+  double kAlpha2Share = 0.5;
+  double kAlpha2Widening = 1.0;
   std::uint64_t seed = 13;
   std::vector<FlatStretch> flats;  // over everything else
 };
