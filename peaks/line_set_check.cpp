@@ -153,7 +153,8 @@ double ClearPeakAreaAt(std::span<const ProfilePoint> points, double at, double t
 // lacks it.
 bool Seen(const ReflectionSearch& r) {
   return r.verdict == PeakVerdict::Found || r.verdict == PeakVerdict::Shared ||
-         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeReference;
+         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeReference ||
+         r.verdict == PeakVerdict::BlendTaller || r.verdict == PeakVerdict::BlendWider;
 }
 
 // Whether a look-alike line at t stands clear of every line of the reference: a peak there

@@ -70,6 +70,10 @@ inline constexpr std::string_view kStrongestLineOf = "the strongest line in the 
 inline constexpr std::string_view kNotFoundSuffix = ", not found";
 inline constexpr std::string_view kStrongLinesFoundOf = "strong lines found of ";
 inline constexpr std::string_view kInTheProfile = " in the profile";
+// Why a line with a peak where it stands was dropped as a blend with a sample line, after
+// pellum-cli's "not-found": "peak 3 3 1 not-found blend-taller".
+inline constexpr std::string_view kBlendTaller = "blend-taller";
+inline constexpr std::string_view kBlendWider = "blend-wider";
 inline constexpr std::string_view kInfoCaption = "Info";
 inline constexpr std::string_view kOutputSavedPrefix = "Output file is saved as ";
 inline constexpr std::string_view kCalibrationSavedPrefix = "Calibration is saved as ";

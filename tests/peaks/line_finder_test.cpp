@@ -346,5 +346,69 @@ TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
   }
 }
 
+// A standard's line blended with a sample line 0 to 2 widths apart is dropped (its height or
+// width disagrees with the others'), or lies within 0.002 degree of where the same film
+// without the sample line puts it, or its su covers what the blend did (within 2 su).
+TEST(LineFinder, BlendsAreDroppedOrCovered) {
+  const Reference si = Chosen("si-640d", "cu");
+  const Reference lab6 = Chosen("lab6-660a", "cu");
+  struct Case {
+    const char* name;
+    std::size_t line;  // the silicon line blended
+    double apart;      // the sample line's distance, in widths (LaB6's lines: 0)
+    double share;      // its height over the silicon line's (LaB6: its 1 1 0 over 1 1 1)
+    bool kAlpha2;
+    bool lab6 = false;                                  // LaB6's lines instead of one sample line
+    std::optional<PeakVerdict> verdict = std::nullopt;  // how the blended line must end
+  };
+  const double width = 0.1;
+  const Case cases[] = {
+      // Far stronger than silicon makes it beside 4 2 2, twice as strong.
+      {"4 0 0 under a line four times its height 0.0045 degree away", 3, 0.045, 4.0, false, false,
+       PeakVerdict::UnlikeReference},
+      {"the same with K-alpha2", 3, 0.045, 4.0, true, false, PeakVerdict::UnlikeReference},
+      {"3 3 1 under a line four times its height 0.0045 degree away", 4, 0.045, 4.0, false, false,
+       PeakVerdict::BlendTaller},
+      {"3 1 1 beside a line of its height half a width away", 2, 0.5, 1.0, false, false,
+       PeakVerdict::BlendWider},
+      {"3 1 1 beside a line of its height a width away", 2, 1.0, 1.0, false},
+      {"3 1 1 beside a line of half its height a width away", 2, -1.0, 0.5, true},
+      {"2 2 0 beside a line of its height a quarter width away", 1, 0.25, 1.0, false},
+      {"2 2 0 beside a line of twice its height a tenth of a width away", 1, -0.1, 2.0, true},
+      {"4 2 2 under a line four times its height two widths away", 5, 2.0, 4.0, false},
+      {"1 1 1 on a line of its height", 0, 0.0, 1.0, false},
+      {"4 2 2 on LaB6 3 2 1's K-alpha2, LaB6 a third as strong", 5, 0.0, 0.3, true, true},
+      {"4 2 2 on LaB6 3 2 1's K-alpha2, LaB6 twice as strong", 5, 0.0, 2.0, true, true},
+  };
+  for (const Case& c : cases) {
+    SyntheticProfile p;
+    p.start = 20.0;
+    p.end = 99.0;
+    p.background = 200.0;
+    p.kAlpha2 = c.kAlpha2;
+    p.peaks = ReferencePeaks(LinesOf(si), 0.0, 0.0, 20000.0, width);
+    const LineSearch clean = FindReferenceLines(MakeProfile(p), SetOf(si));
+    if (c.lab6) {
+      const auto sample = ReferencePeaks(LinesOf(lab6), 0.0, 0.0, 20000.0 * c.share, width);
+      p.peaks.insert(p.peaks.end(), sample.begin(), sample.end());
+    } else {
+      const SyntheticPeak& line = p.peaks[c.line];
+      p.peaks.push_back({line.position + c.apart * width, c.share * line.height, width});
+    }
+    const LineSearch search = FindReferenceLines(MakeProfile(p), SetOf(si));
+    ASSERT_FALSE(search.Refused()) << c.name << ": " << RefusalText(search, SetOf(si));
+    EXPECT_GE(search.FoundCount(), 5) << c.name;
+    const ReflectionSearch& r = search.lines[c.line];
+    if (c.verdict) {
+      EXPECT_EQ(r.verdict, *c.verdict) << c.name << ": at " << r.position;
+    }
+    if (r.Found()) {
+      const double error = std::abs(r.position - clean.lines[c.line].position);
+      EXPECT_TRUE(error <= 0.002 || error <= 2.0 * r.su)
+          << c.name << ": " << error << " off, su " << r.su;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellum

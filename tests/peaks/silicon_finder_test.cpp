@@ -257,9 +257,11 @@ TEST(SiliconFinder, AcceptanceGrid) {
   const double coverage = static_cast<double>(withinTwoSu) / static_cast<double>(errors.size());
   EXPECT_LE(median, 0.001);
   // An honest su: about 95 % of the errors within two su, and su no larger than it must be
-  // (for normal errors the median error is 0.67 su).
+  // (for normal errors the median error is 0.67 su). Equal heights make 4 0 0 2.8 times as
+  // tall as silicon makes it beside the others: its su takes in what a blend could do to it,
+  // which lifts the median from the fits' middle su to their 60th per cent.
   EXPECT_GE(coverage, 0.92);
-  EXPECT_LE(medianSu, 3.0 * median);
+  EXPECT_LE(medianSu, 3.5 * median);
   std::cout << "su: " << coverage * 100.0 << " % of the errors within 2 su, median su " << medianSu
             << '\n';
   std::cout << "acceptance grid: " << errors.size() << " reflections, median error " << median
