@@ -60,6 +60,15 @@ Judged Judge(std::span<const ReflectionSearch> reflections, std::span<const Find
     return std::log(std::max(r.height * r.fwhm, 1e-300) / std::max(lines[j].intensity, 1e-9));
   };
   const Trend height = TrendWithout(reflections, found, k, logArea);
+  // The others' middle as well: drawn beyond them, to the first or last line, their trend may
+  // lift or drop far with one odd line among them; the smaller excess of the two is taken.
+  std::vector<double> others;
+  for (std::size_t j : found) {
+    if (j != k)
+      others.push_back(logArea(j));
+  }
+  std::sort(others.begin(), others.end());
+  const double middle = others[others.size() / 2];
   const Trend width =
       TrendWithout(reflections, found, k, [&](std::size_t j) { return reflections[j].fwhm; });
   const auto below = [&](std::size_t o) {
@@ -68,7 +77,7 @@ Judged Judge(std::span<const ReflectionSearch> reflections, std::span<const Find
   const bool between =
       std::any_of(found.begin(), found.end(), below) &&
       !std::all_of(found.begin(), found.end(), [&](std::size_t o) { return o == k || below(o); });
-  return {std::exp(logArea(k) - height.at), width.at, width.scatter, between};
+  return {std::exp(logArea(k) - std::max(height.at, middle)), width.at, width.scatter, between};
 }
 
 // How closely a line's width is told, one standard deviation: what its fit leaves (about two

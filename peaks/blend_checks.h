@@ -24,7 +24,8 @@ inline constexpr double kBlendWider = 0.15;
 
 // With five or more found, each is compared with the straight lines that the others draw, by
 // two-theta, through their widths and through the logarithms of their areas over their
-// relative intensities: the one furthest beyond kBlendTaller is BlendTaller, or beyond
+// relative intensities (the height's excess the smaller of that over their trend and over
+// their middle): the one furthest beyond kBlendTaller is BlendTaller, or beyond
 // kBlendWider BlendWider (only between others: beyond them the widths may grow faster than a
 // line, as a doublet's wider K-alpha2 makes them at high angle, or a low angle's asymmetry),
 // and so on while five remain. Of those left, a line 1.5 times as tall as the trend or more

@@ -26,8 +26,9 @@ struct LookAlikeEvidence {
 // rough. A sample line far stronger is the sample's.
 inline constexpr double kLookAlikeExcess = 2.0;
 // The lines of one phase stand in one proportion to what the one-atom phase gives them: their
-// ratios lie within this factor of each other.
-inline constexpr double kLookAlikeSpread = 4.0;
+// ratios lie within this factor of each other (CeO2's within 1.2, SrF2's within 1.6: the
+// light anion's share falls with the angle; a film's intensities add their roughness).
+inline constexpr double kLookAlikeSpread = 2.5;
 // The phase shows itself by a strong line, a fifth of the strongest found (a fluorite-type
 // oxide's 2 0 0 is about a third of its 1 1 1).
 inline constexpr double kStrongLookAlikeShare = 0.2;

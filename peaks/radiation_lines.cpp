@@ -105,6 +105,12 @@ bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const Reflecti
   std::vector<double> logRatios;
   for (const ReflectionSearch* probe : fitted) {
     const ReflectionSearch& r = *probe;
+    // Where K-alpha2 stands apart the residuals say nothing (ResolvedLinesShow): the peak there
+    // votes, as a ratio of a half or of two.
+    if (r.fwhm > 0.0 && Resolved(r, options.kAlpha2Ratio)) {
+      logRatios.push_back((KAlpha2Stands(points, r, options) ? -1.0 : 1.0) * std::log(2.0));
+      continue;
+    }
     const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
     const auto first = std::lower_bound(points.begin(), points.end(), r.fit.low, byTwoTheta);
     const auto last = std::lower_bound(first, points.end(), r.fit.high, byTwoTheta);

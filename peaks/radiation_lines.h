@@ -16,11 +16,12 @@ namespace pellum {
 // the model's K-alpha2 (as wide as K-alpha1, half as high) on a tube's wider, lower one.
 // Otherwise the six clearest lines are fitted again as K-alpha doublets, from where
 // the single peak stood, and the doublets are taken when they leave smaller residuals (the median
-// of the ratios of the mean squares below 1). A K-alpha1 profile leaves a doublet's K-alpha2
-// unfilled, most clearly at high angles where it stands apart; a doublet profile leaves a single
-// peak lopsided, or a shoulder beside it. The median, not the mean: a reference of many lines has
-// some blended with a sample's, whose doublet fit says little, and one such blend must not outvote
-// the others.
+// of the ratios of the mean squares below 1; a line whose K-alpha2 stands apart gives a ratio
+// of a half when a peak stands there as K-alpha2, two when none does). A K-alpha1 profile leaves a
+// doublet's K-alpha2 unfilled, most clearly at high angles where it stands apart; a doublet profile
+// leaves a single peak lopsided, or a shoulder beside it. The median, not the mean: a reference of
+// many lines has some blended with a sample's, whose doublet fit says little, and one such blend
+// must not outvote the others.
 //
 //   silicon with K-alpha2 at half height, step 0.01 -> true
 //   the same without K-alpha2                      -> false

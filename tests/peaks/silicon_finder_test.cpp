@@ -398,8 +398,9 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
       {"SiliconBesideQuartzDoublets", QuartzPeaks(8000, 0.1), true, true},
   };
   // Busy samples of forty lines beside silicon, one of them where a fluorite-type phase of
-  // silicon's cell has its 2 0 0, 2 2 2 or 4 2 0 (half as high as 1 1 1): one line is no
-  // such phase.
+  // silicon's cell has its 2 0 0, 2 2 2 or 4 2 0 (half as high as 1 1 1, or as high): one
+  // line is no such phase. The others keep away from silicon's lines and those places, and
+  // with K-alpha2 their K-alpha2 does too.
   const LineSet table = testing::BuiltInTable();
   std::vector<double> taken;
   for (std::size_t k = 0; k < 6; ++k)
@@ -408,14 +409,19 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
     const double t = table.lookAlike[j].twoTheta;
     taken.push_back(t + 0.05 - 0.0005 * (t - 60.0));
   }
-  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+  std::vector<double> takenByDoublets = taken;
+  for (double x : taken)
+    takenByDoublets.push_back(2.0 * x - KAlpha2TwoTheta(x));
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    const bool doublets = seed > 4;
     for (std::size_t j = 0; j < 3; ++j) {
       const std::string hkl = std::to_string(table.lookAlike[j].h) +
                               std::to_string(table.lookAlike[j].k) +
                               std::to_string(table.lookAlike[j].l);
       cases.push_back({"SiliconInABusySampleWithALineAt" + hkl + "Seed" + std::to_string(seed),
-                       testing::BusySamplePeaks(seed, 40, taken, 0.35, taken[6 + j], 2000.0, 0.1),
-                       true});
+                       testing::BusySamplePeaks(seed, 40, doublets ? takenByDoublets : taken, 0.35,
+                                                taken[6 + j], seed % 2 == 0 ? 4000.0 : 2000.0, 0.1),
+                       true, doublets});
     }
   }
   const double heights[] = {4000, 2200, 1200, 240, 440, 480};
