@@ -35,7 +35,7 @@ LineSet SiliconTable() {
   set.material = "silicon";
   set.lines = {{1, 1, 1, 28.442, 100.0}, {2, 2, 0, 47.303, 64.5}, {3, 1, 1, 56.122, 37.5},
                {4, 0, 0, 69.13, 9.7},    {3, 3, 1, 76.376, 14.3}, {4, 2, 2, 88.03, 19.6}};
-  set.lookAlike = {{2, 0, 0, 32.961, 0.0}, {2, 2, 2, 58.858, 0.0}, {4, 2, 0, 76.135, 0.0}};
+  set.lookAlike = {{2, 0, 0, 32.961, 49.1}, {2, 2, 2, 58.858, 11.5}, {4, 2, 0, 78.738, 15.0}};
   set.kAlpha2Ratio = pellum::kKAlpha2WavelengthRatio;
   return set;
 }
@@ -56,7 +56,7 @@ LineSet SiliconForChromium() {
   LineSet set;
   set.material = "silicon SRM 640e";
   set.lines = {{1, 1, 1, 42.828322, 100.0}, {2, 2, 0, 73.198884, 60.5}, {3, 1, 1, 88.713925, 39.2}};
-  set.lookAlike = {{2, 0, 0, 49.869913, 0.0}, {2, 2, 2, 93.808639, 0.0}};
+  set.lookAlike = {{2, 0, 0, 49.869913, 51.0}, {2, 2, 2, 93.808639, 12.0}};
   set.kAlpha2Ratio = 2.293606 / 2.289726;
   return set;
 }

@@ -59,6 +59,8 @@ enum class PeakVerdict {
   OffTheLine,        // the other reflections put this one elsewhere
   UnlikeReference,   // far stronger than the reference makes it beside the others: a sample line
   NotTheReference,   // a peak, but the set it belongs to is not the reference's (SetRefusal)
+  BlendTaller,       // far taller than its relative intensity allows beside the others: a blend
+  BlendWider,        // wider than the others' width trend: a blend with a line beside it
 };
 
 // Why the set of reflections found may not calibrate the film, though two or more were

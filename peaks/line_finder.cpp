@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "peaks/blend_checks.h"
 #include "peaks/intensity_scale.h"
 #include "peaks/line_set_check.h"
 #include "peaks/radiation_lines.h"
@@ -110,6 +111,7 @@ LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
   }
   search.kAlpha2 = o.radiationLines == RadiationLines::KAlpha12;
   DropUnlikeReference(search.lines, set.lines);
+  JudgeBlends(search.lines, set.lines);
   if (search.FoundCount() >= 2)
     search.check = CheckLineSet(search.lines, set, points, predicted, o);
   if (search.Refused()) {

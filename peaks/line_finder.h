@@ -24,7 +24,8 @@ struct FinderLine {
 };
 
 // What the finder looks for: the reference's lines in order of two-theta, where a phase
-// that looks like it shows lines it has not (lookAlike; intensities unused), its material
+// that looks like it shows lines it has not (lookAlike, with their intensities in that
+// phase of one atom per lattice point, its strongest 100), its material
 // for the messages, and K-alpha2's wavelength over K-alpha1's (0 when the radiation's
 // K-alpha2 is not known: the doublets are then never tried).
 //   silicon SRM 640e, Cr K-alpha1: 1 1 1 at 42.83 ... 4 2 2; look-alike 2 0 0, 2 2 2, 4 2 0

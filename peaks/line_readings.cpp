@@ -33,6 +33,17 @@ std::string ReadingWithUncertaintyText(const ReflectionSearch& reflection) {
          UncertaintyText(reflection);  // plus-minus in UTF-8
 }
 
+std::string_view BlendText(const ReflectionSearch& reflection) {
+  switch (reflection.verdict) {
+    case PeakVerdict::BlendTaller:
+      return texts::kBlendTaller;
+    case PeakVerdict::BlendWider:
+      return texts::kBlendWider;
+    default:
+      return {};
+  }
+}
+
 std::string TwoThetaListText(const LineSearch& search) {
   std::string list;
   for (const ReflectionSearch& r : search.lines) {

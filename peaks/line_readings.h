@@ -26,6 +26,11 @@ std::string UncertaintyText(const ReflectionSearch& reflection);
 //   "28.3650 ± 0.0004"
 std::string ReadingWithUncertaintyText(const ReflectionSearch& reflection);
 
+// Why a line not found was dropped, when a blend with a sample line took its place; empty
+// otherwise.
+//   BlendTaller -> "blend-taller"     BlendWider -> "blend-wider"     NoPeak -> ""
+std::string_view BlendText(const ReflectionSearch& reflection);
+
 // One reading per line as pellum-cli's --two-theta takes them, "-1" for one not found.
 //   "21.5567,30.5821,-1,43.6112"
 std::string TwoThetaListText(const LineSearch& search);

@@ -2,21 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "calib/hkl_text.h"
 #include "peaks/film_offset.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_sums.h"
+#include "peaks/look_alike_evidence.h"
 #include "peaks/peak_candidates.h"
 #include "peaks/peak_fit.h"
 
 namespace pellum {
 namespace {
 
-// An extra line is strong from this share of the strongest found (height times width):
-// a fluorite-type oxide's 2 0 0 is about a third of its 1 1 1.
-constexpr double kStrongExtraShare = 0.2;
 // How far on each side of a reflection's place the profile must go to cover it.
 constexpr double kCoverReach = 0.3;
 constexpr std::size_t kCoverPoints = 3;
@@ -115,15 +114,16 @@ SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
   return m;
 }
 
-// Whether a clear peak (minSnr), at least a fifth of strongestArea (height times width),
-// stands within tolerance of at: fitted from width, K-alpha doublets as options say.
-bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolerance, double width,
-                  double step, double strongestArea, const FinderOptions& o) {
+// The area (height times width) of the largest clear peak (minSnr) within tolerance of at,
+// fitted from width, K-alpha doublets as options say; 0 when none stands there.
+double ClearPeakAreaAt(std::span<const ProfilePoint> points, double at, double tolerance,
+                       double width, double step, const FinderOptions& o) {
   const std::span<const ProfilePoint> zone =
       Within(points, at - o.window - 2.0 * o.maxFwhm, at + o.window + 2.0 * o.maxFwhm);
   const double noise = NoiseLevel(zone);
   const std::vector<PeakCandidate> candidates =
       FindPeakCandidates(zone, at - o.window, at + o.window, 1.5 * o.maxFwhm, noise, 3.0);
+  double largest = 0.0;
   for (const PeakCandidate& c : candidates) {
     if (std::abs(c.centre - at) > tolerance) {
       continue;
@@ -142,19 +142,19 @@ bool StrongLineAt(std::span<const ProfilePoint> points, double at, double tolera
     const PeakFit fit = FitPeak(zone, request);
     const double height = fit.peak.Height();
     if (fit.converged && height > 0.0 && std::abs(fit.peak.centre - at) <= tolerance &&
-        height >= o.minSnr * std::max({noise, fit.residualRms, 1e-6 * height}) &&
-        height * fit.peak.fwhm >= kStrongExtraShare * strongestArea) {
-      return true;
+        height >= o.minSnr * std::max({noise, fit.residualRms, 1e-6 * height})) {
+      largest = std::max(largest, height * fit.peak.fwhm);
     }
   }
-  return false;
+  return largest;
 }
 
 // A clear peak there, even one a sample line spoiled, shows the line; only an empty window
 // lacks it.
 bool Seen(const ReflectionSearch& r) {
   return r.verdict == PeakVerdict::Found || r.verdict == PeakVerdict::Shared ||
-         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeReference;
+         r.verdict == PeakVerdict::OffTheLine || r.verdict == PeakVerdict::UnlikeReference ||
+         r.verdict == PeakVerdict::BlendTaller || r.verdict == PeakVerdict::BlendWider;
 }
 
 // Whether a look-alike line at t stands clear of every line of the reference: a peak there
@@ -163,6 +163,37 @@ bool ApartFromLines(double t, std::span<const FinderLine> lines, double distance
   return std::none_of(lines.begin(), lines.end(), [&](const FinderLine& line) {
     return std::abs(line.twoTheta - t) < distance;
   });
+}
+
+// A look-alike line that shows its phase, and where the set's line puts it.
+struct ShownLine {
+  FinderLine line;
+  double at = 0.0;
+};
+
+// Whether the look-alike phase's own lines stand in the profile as that phase would show them
+// (LookAlikePhaseShown), at the first kMostLookAlikeLines that the profile covers away from the
+// reference's own lines (a peak there must not be the reference's): a cell of one's own far
+// larger than a standard's would otherwise have a fit tried at each of thousands.
+std::optional<ShownLine> LookAlikeShown(const LineSet& set, std::span<const ProfilePoint> points,
+                                        const SetMeasures& m, double strongestArea,
+                                        const FinderOptions& o) {
+  std::vector<ShownLine> looked;
+  std::vector<LookAlikeEvidence> evidence;
+  const std::size_t first = std::min(set.lookAlike.size(), kMostLookAlikeLines);
+  for (const FinderLine& extra : std::span(set.lookAlike).first(first)) {
+    const double at = m.line.At(extra.twoTheta);
+    if (ApartFromLines(extra.twoTheta, set.lines, std::max(3.0 * m.tolerance, 2.0 * m.width)) &&
+        CoversPlace(points, at)) {
+      looked.push_back({extra, at});
+      evidence.push_back(
+          {ClearPeakAreaAt(points, at, m.tolerance, m.width, m.step, o), extra.intensity});
+    }
+  }
+  const std::optional<std::size_t> shown = LookAlikePhaseShown(evidence, strongestArea);
+  if (!shown)
+    return std::nullopt;
+  return looked[*shown];
 }
 
 }  // namespace
@@ -224,19 +255,11 @@ SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& se
     check.refusal = SetRefusal::OtherPhaseScale;
     return check;
   }
-  // The first few tell a look-alike phase; a cell of one's own far larger than a standard's
-  // would otherwise have a fit tried at each of thousands.
-  const std::size_t looked = std::min(set.lookAlike.size(), kMostLookAlikeLines);
-  for (const FinderLine& extra : std::span(set.lookAlike).first(looked)) {
-    const double at = m.line.At(extra.twoTheta);
-    if (ApartFromLines(extra.twoTheta, set.lines, std::max(3.0 * m.tolerance, 2.0 * m.width)) &&
-        CoversPlace(points, at) &&
-        StrongLineAt(points, at, m.tolerance, m.width, m.step, strongestArea, o)) {
-      check.refusal = SetRefusal::LookAlikeLines;
-      check.extraHkl = HklText(extra.h, extra.k, extra.l);
-      check.extraPosition = at;
-      return check;
-    }
+  if (const std::optional<ShownLine> shown = LookAlikeShown(set, points, m, strongestArea, o)) {
+    check.refusal = SetRefusal::LookAlikeLines;
+    check.extraHkl = HklText(shown->line.h, shown->line.k, shown->line.l);
+    check.extraPosition = shown->at;
+    return check;
   }
   if (foundCount == 2 && check.covered > 2) {
     check.refusal = SetRefusal::TooFewLines;

@@ -30,9 +30,10 @@ void DropUnlikeReference(std::span<ReflectionSearch> found, std::span<const Find
 // - the scale: the least-squares line through their offsets needs a scale beyond maxScale,
 //   and the line at maxScale leaves one further than their positions tell apart (0.04
 //   degree, or the step): OtherPhaseScale (fluorite beside silicon is 0.8 %);
-// - a strong line (a fifth of the strongest found) within tolerance of a look-alike line
-//   covered by the profile (none within three tolerances of the reference's own lines):
-//   LookAlikeLines;
+// - the look-alike phase's own lines covered by the profile (none within three tolerances of
+//   the reference's own lines) there as that phase would show them beside the lines found:
+//   clear peaks within tolerance of two or more, in proportion, one strong
+//   (LookAlikePhaseShown): LookAlikeLines. One sample line at one of its places is not that;
 // - two found where the profile covers more than two lines of kWeakLineShare or more:
 //   TooFewLines;
 // - the strongest line the profile covers not found, and no clear peak where it stands (one

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "peaks/peak_candidates.h"
@@ -12,11 +13,85 @@ namespace {
 
 // How many of the clearest lines tell it.
 constexpr std::size_t kProbes = 6;
+// K-alpha2 stands apart from K-alpha1 from this many widths on: there the profile shows it
+// as a peak of its own, or shows nothing.
+constexpr double kResolvedWidths = 2.0;
+// A peak is K-alpha2 when it stands within this share of the width of its place, at this
+// share of K-alpha1's height (half, as the tube makes it, and what the lines' shapes and a
+// detector's response leave of it), and about as wide.
+constexpr double kKAlpha2Place = 0.25;
+constexpr double kKAlpha2LeastShare = 0.3;
+constexpr double kKAlpha2MostShare = 0.8;
+constexpr double kKAlpha2WidthRatio = 1.6;
+// A line tells it when K-alpha2, half its height, would still be clear: its own height over
+// the noise at least this many times minSnr.
+constexpr double kClearForKAlpha2 = 4.0;
+
+std::span<const ProfilePoint> Within(std::span<const ProfilePoint> points, double low,
+                                     double high) {
+  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
+  const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
+  const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);
+  return {first, last};
+}
+
+// Whether K-alpha2 stands apart from the line's K-alpha1 by kResolvedWidths or more.
+bool Resolved(const ReflectionSearch& r, double ratio) {
+  return KAlpha2TwoTheta(r.position, ratio) - r.position >= kResolvedWidths * r.fwhm;
+}
+
+// Whether a peak stands where the line's K-alpha2 would, as K-alpha2 would stand there: a
+// single peak fitted there, with K-alpha1 and the line's other neighbours beside it.
+bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch& r,
+                   const FinderOptions& options) {
+  const double at = KAlpha2TwoTheta(r.position, options.kAlpha2Ratio);
+  PeakFitRequest request;
+  request.step =
+      std::max(TypicalStep(Within(points, r.position - r.fwhm, at + r.fwhm)), kProfileBinWidth);
+  request.peak = {at, r.fwhm};
+  request.neighbours.push_back({r.position, r.fwhm});
+  for (const PeakShape& neighbour : r.fit.neighbours) {
+    if (std::abs(neighbour.centre - at) >= 0.5 * r.fwhm)
+      request.neighbours.push_back({neighbour.centre, neighbour.fwhm});
+  }
+  request.maxFwhm = options.maxFwhm;
+  const PeakFit fit = FitPeak(points, request);
+  const double share = fit.peak.Height() / r.height;
+  return fit.converged && r.height > 0.0 &&
+         std::abs(fit.peak.centre - at) <= kKAlpha2Place * r.fwhm && share >= kKAlpha2LeastShare &&
+         share <= kKAlpha2MostShare && fit.peak.fwhm <= kKAlpha2WidthRatio * r.fwhm &&
+         kKAlpha2WidthRatio * fit.peak.fwhm >= r.fwhm;
+}
+
+// Where two or more of the clearest lines stand apart from their K-alpha2, those lines tell
+// whether the profile shows it: more than half of them with K-alpha2 in place. None when
+// fewer than two do.
+std::optional<bool> ResolvedLinesShow(std::span<const ProfilePoint> points,
+                                      std::span<const ReflectionSearch> single,
+                                      const FinderOptions& options) {
+  std::vector<const ReflectionSearch*> resolved;
+  for (const ReflectionSearch& r : single) {
+    if ((r.Found() || r.verdict == PeakVerdict::NotTheReference) && r.fwhm > 0.0 &&
+        r.snr >= kClearForKAlpha2 * options.minSnr && Resolved(r, options.kAlpha2Ratio))
+      resolved.push_back(&r);
+  }
+  if (resolved.size() < 2)
+    return std::nullopt;
+  std::sort(resolved.begin(), resolved.end(),
+            [](const ReflectionSearch* a, const ReflectionSearch* b) { return a->snr > b->snr; });
+  resolved.resize(std::min(resolved.size(), kProbes));
+  const auto standing = std::count_if(resolved.begin(), resolved.end(), [&](const auto* r) {
+    return KAlpha2Stands(points, *r, options);
+  });
+  return 2 * static_cast<std::size_t>(standing) > resolved.size();
+}
 
 }  // namespace
 
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const ReflectionSearch> single,
                   const FinderOptions& options) {
+  if (const std::optional<bool> shown = ResolvedLinesShow(points, single, options))
+    return *shown;
   // The clearest few tell it: the doublet fits cost more than the search's own.
   std::vector<const ReflectionSearch*> fitted;
   for (const ReflectionSearch& r : single) {
@@ -30,6 +105,12 @@ bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const Reflecti
   std::vector<double> logRatios;
   for (const ReflectionSearch* probe : fitted) {
     const ReflectionSearch& r = *probe;
+    // Where K-alpha2 stands apart the residuals say nothing (ResolvedLinesShow): the peak there
+    // votes, as a ratio of a half or of two.
+    if (r.fwhm > 0.0 && Resolved(r, options.kAlpha2Ratio)) {
+      logRatios.push_back((KAlpha2Stands(points, r, options) ? -1.0 : 1.0) * std::log(2.0));
+      continue;
+    }
     const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
     const auto first = std::lower_bound(points.begin(), points.end(), r.fit.low, byTwoTheta);
     const auto last = std::lower_bound(first, points.end(), r.fit.high, byTwoTheta);

@@ -15,10 +15,11 @@ namespace pellum {
 // and P m -3 m (LaB6) are symmorphic and show every line of their lattice, and corundum's
 // look-alikes differ by their cell: they get none, and a look-alike phase is told by its
 // scale and by the strong lines it lacks. The lines are in order of two-theta, below 100
-// degrees, their intensities those of the one-atom crystal.
-//   silicon SRM 640e, Cu K-alpha1 -> 2 0 0 at 32.96, 2 2 2 at 58.86, 4 2 0 at 76.2...
+// degrees, their intensities those of the one-atom crystal (its strongest 100: 2 0 0 49).
+//   silicon SRM 640e, Cu K-alpha1 -> 2 0 0 at 32.96, 2 2 2 at 58.86, 4 2 0 at 78.74 ...
 //   LaB6 SRM 660c                 -> none
-//   the built-in table            -> 2 0 0 at 32.96, 2 2 2 at 58.86, 4 2 0 at 76.2... as silicon's
+//   the built-in table            -> 2 0 0 at 32.96, 2 2 2 at 58.86, 4 2 0 at 78.74 ... as
+//   silicon's
 // False with error said when the reference's standard is unknown or its lines cannot be
 // computed.
 bool ComputeLookAlikeLines(const Reference& reference, std::vector<ReferenceLine>& lines,

@@ -85,6 +85,10 @@ inline constexpr std::string_view kDegreeOf = " degree of ";
 inline constexpr std::string_view kWhereLookedFor = " is looked for";
 inline constexpr std::string_view kPeakFaint = "the peak found is faint: ";
 inline constexpr std::string_view kTimesTheNoise = " times the noise";
+// Why a line with a peak where it stands was dropped as a blend with a sample line, after
+// pellum-cli's "not-found": "peak 3 3 1 not-found blend-taller".
+inline constexpr std::string_view kBlendTaller = "blend-taller";
+inline constexpr std::string_view kBlendWider = "blend-wider";
 inline constexpr std::string_view kInfoCaption = "Info";
 inline constexpr std::string_view kOutputSavedPrefix = "Output file is saved as ";
 inline constexpr std::string_view kCalibrationSavedPrefix = "Calibration is saved as ";

@@ -384,9 +384,11 @@ What to calibrate from:
                     only prints the reflections found in the profile and the readings
   --find-lines PROFILE
                     only prints the lines of the reference found in the profile: "peak H
-                    K L POSITION HEIGHT FWHM SNR SU" or "peak H K L not-found" each, then
-                    "two-theta LIST" as --two-theta takes it with the same reference
-                    options; without them, --find-silicon's search in this form
+                    K L POSITION HEIGHT FWHM SNR SU" or "peak H K L not-found" each
+                    ("not-found blend-taller" or "blend-wider": a blend with a sample
+                    line dropped), then "two-theta LIST" as --two-theta takes it with the
+                    same reference options; without them, --find-silicon's search in this
+                    form
   --find-peaks PROFILE
                     only prints every peak of the profile: "standard H K L POSITION
                     HEIGHT FWHM SNR SU" for each line of the reference found, then "peak

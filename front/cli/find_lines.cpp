@@ -111,7 +111,8 @@ bool LineSetFor(const CliOptions& options, const Reference& reference, LineSet& 
   return CheckRadiationLines(options, set, err);
 }
 
-// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found".
+// A found line's "POSITION HEIGHT FWHM SNR SU", or "not-found", with why when a blend was
+// dropped ("not-found blend-wider").
 void AppendPeak(std::string& line, const ReflectionSearch& r) {
   if (r.Found()) {
     AppendFixed(line, r.position, 4);
@@ -124,6 +125,8 @@ void AppendPeak(std::string& line, const ReflectionSearch& r) {
     line += ' ' + UncertaintyText(r);
   } else {
     line += "not-found";
+    if (const std::string_view blend = BlendText(r); !blend.empty())
+      line.append(" ").append(blend);
   }
 }
 

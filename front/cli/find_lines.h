@@ -37,6 +37,7 @@ void AppendPeak(std::string& line, const ReflectionSearch& r);
 // same reference options:
 //   peak 1 0 0 21.3587 4012.3 0.0812 212.4 0.0003
 //   peak 1 1 1 not-found
+//   peak 3 1 1 not-found blend-wider   (a peak there, dropped as a blend: or blend-taller)
 //   two-theta 21.3587,30.3876,-1,...
 //   radiation-lines ka12     (only when the lines were fitted as K-alpha doublets)
 // With HklForm::OneField each hkl is one field, as --find-silicon has always shown the

@@ -32,8 +32,9 @@ testing::SyntheticProfile TenThousandPoints() {
 void FindInPoints(benchmark::State& state) {
   const std::vector<ProfilePoint> points = testing::MakeProfile(TenThousandPoints());
   const LineSet set = testing::BuiltInTable();
-  if (FindReferenceLines(points, set).FoundCount() != 6) {
-    state.SkipWithError("the six reflections are not all found");
+  // 2 2 0 stands half a width from the sample's line at 47.5: dropped as their blend.
+  if (FindReferenceLines(points, set).FoundCount() != 5) {
+    state.SkipWithError("the five clear reflections are not all found");
   }
   for (auto _ : state) {
     const LineSearch search = FindReferenceLines(points, set);

@@ -14,6 +14,7 @@
 #include "calib/reference_table.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
+#include "peaks/look_alike_evidence.h"
 #include "peaks/peak_candidates.h"
 #include "peaks/peak_widths.h"
 #include "refs/radiation.h"
@@ -78,9 +79,19 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
     const char* radiation;
     double shift, scale, step, fwhm;
     bool kAlpha2;
-    double weakest = 0.0;  // the profile's weakest line: a short wavelength's are many
+    // A tube's K-alpha2, wider and lower than K-alpha1's half (0: as wide, half as high):
+    // the doublet, blended at low angle, resolved at high angle, is told where resolved.
+    double kAlpha2Widening = 0.0;
+    // Lines from this intensity on are found (a weaker line whose own K-alpha2 stands on a
+    // stronger neighbour's K-alpha1, corundum's 1 2 2 beside 0 1 8, may be lost in it).
+    double weakest = 3.0;
+    double shownFrom = 0.0;  // the profile's weakest line: a short wavelength's are many
   };
   const Case cases[] = {
+      {"al2o3-676a", "cu", 0.02, 0.0, 0.0086, 0.06, true, 1.3, 5.0},
+      {"al2o3-676a", "cu", -0.05, 0.0005, 0.01, 0.05, true, 1.2, 5.0},
+      {"si-640e", "cu", 0.0, 0.0, 0.01, 0.06, true, 1.3},
+      {"lab6-660c", "cu", 0.05, 0.0, 0.005, 0.05, true, 1.25},
       {"si-640e", "cr", 0.21, -0.0015, 0.01, 0.08, false},
       {"si-640e", "cr", -0.35, 0.001, 0.02, 0.12, true},
       {"si-640e", "cu", 0.1, 0.0, 0.01, 0.1, true},
@@ -91,15 +102,18 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
       {"ceo2-674b", "cu", -0.06, -0.001, 0.01, 0.1, true},
       {"ceo2-674b", "fe", 0.15, 0.0, 0.01, 0.09, false},
       // A synchrotron's or a high-resolution instrument's narrow peaks at fine steps.
-      {"lab6-660c", "ag", -0.002, 0.0, 0.001, 0.006, false, 0.5},
-      {"si-640e", "mo", 0.01, 0.0001, 0.0005, 0.003, false, 0.5},
-      {"al2o3-676a", "mo", -0.004, 0.0, 0.002, 0.008, false, 0.5},
+      {"lab6-660c", "ag", -0.002, 0.0, 0.001, 0.006, false, 0.0, 3.0, 0.5},
+      {"si-640e", "mo", 0.01, 0.0001, 0.0005, 0.003, false, 0.0, 3.0, 0.5},
+      {"al2o3-676a", "mo", -0.004, 0.0, 0.002, 0.008, false, 0.0, 3.0, 0.5},
       {"ceo2-674b", "cu", 0.02, 0.0, 0.001, 0.01, true},
   };
   for (const Case& c : cases) {
     const Reference reference = Chosen(c.standard, c.radiation);
-    const SyntheticProfile p =
-        Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2, c.weakest);
+    SyntheticProfile p = Film(reference, c.shift, c.scale, c.step, c.fwhm, c.kAlpha2, c.shownFrom);
+    if (c.kAlpha2Widening > 0.0) {
+      p.kAlpha2Widening = c.kAlpha2Widening;
+      p.kAlpha2Share = 0.5 / c.kAlpha2Widening;
+    }
     const double limit = std::min(0.005, c.fwhm / 3.0);
     const LineSearch search = FindReferenceLines(MakeProfile(p), SetOf(reference));
     const std::string name =
@@ -109,10 +123,10 @@ TEST(LineFinder, FindsEveryLineOfSomeStrength) {
     ASSERT_EQ(search.lines.size(), reference.lines.size()) << name;
     for (std::size_t k = 0, shown = 0; k < reference.lines.size(); ++k) {
       const ReferenceLine& line = reference.lines[k];
-      if (line.intensity < c.weakest)
+      if (line.intensity < c.shownFrom)
         continue;
       const double at = p.peaks[shown++].position;
-      if (line.intensity < 3.0 || line.twoTheta + c.shift > p.end - 1.0 ||
+      if (line.intensity < c.weakest || line.twoTheta + c.shift > p.end - 1.0 ||
           line.twoTheta + c.shift < p.start + 1.0)
         continue;
       const ReflectionSearch& r = search.lines[k];
@@ -356,19 +370,21 @@ TEST(LineFinder, AScanOfTheProfileGivesEachZoneItsOwn) {
   }
 }
 
-// The look-alike lines: silicon's where a fluorite-type cell of its size has them, none for
-// a standard whose look-alikes differ by their cell.
+// The look-alike lines: silicon's where a fluorite-type cell of its size has them, with their
+// intensities in that cell of one atom (1 1 1 100), none for a standard whose look-alikes
+// differ by their cell.
 TEST(LineFinder, LookAlikeLines) {
   struct Case {
     const char* standard;
     std::vector<std::string> first;  // the first look-alike lines, in order of two-theta
+    std::vector<double> intensities;
   };
   const Case cases[] = {
-      {"si-640e", {"2 0 0", "2 2 2", "4 2 0"}},
-      {"si", {"2 0 0", "2 2 2", "4 2 0"}},
-      {"al2o3-676a", {}},
-      {"lab6-660c", {}},
-      {"ceo2-674b", {}},
+      {"si-640e", {"2 0 0", "2 2 2", "4 2 0"}, {49.1, 11.5, 15.0}},
+      {"si", {"2 0 0", "2 2 2", "4 2 0"}, {49.1, 11.5, 15.0}},
+      {"al2o3-676a", {}, {}},
+      {"lab6-660c", {}, {}},
+      {"ceo2-674b", {}, {}},
   };
   for (const Case& c : cases) {
     const LineSet set = SetOf(Chosen(c.standard, "cu"));
@@ -376,10 +392,49 @@ TEST(LineFinder, LookAlikeLines) {
     if (c.first.empty()) {
       EXPECT_TRUE(set.lookAlike.empty()) << c.standard;
     }
-    for (std::size_t i = 0; i < c.first.size(); ++i)
+    for (std::size_t i = 0; i < c.first.size(); ++i) {
       EXPECT_EQ(HklText(set.lookAlike[i].h, set.lookAlike[i].k, set.lookAlike[i].l), c.first[i])
           << c.standard;
+      EXPECT_NEAR(set.lookAlike[i].intensity, c.intensities[i], 0.1 * c.intensities[i])
+          << c.standard << " " << c.first[i];
+    }
   }
+}
+
+// A look-alike phase shows itself by two or more of its own lines in proportion, one strong;
+// one sample line at one of its places, lines far stronger than it makes them, or its
+// strongest own line missing show no such phase. Silicon's 1 1 1 of area 100 beside a
+// fluorite-type cell's 2 0 0 (49), 2 2 2 (11.5) and 4 2 0 (15).
+TEST(LineFinder, LookAlikePhaseNeedsConsistentLines) {
+  struct Case {
+    const char* name;
+    std::vector<double> areas;
+    std::optional<std::size_t> shown;
+  };
+  const Case cases[] = {
+      {"CeO2's proportions", {29, 8, 9}, 0},
+      {"2 0 0 and 2 2 2 only", {25, 7, 0}, 0},
+      {"2 0 0 alone", {30, 0, 0}, std::nullopt},
+      {"2 0 0 far stronger than the phase makes it", {300, 8, 9}, std::nullopt},
+      {"2 2 2 and 4 2 0 without 2 0 0", {0, 9, 10}, std::nullopt},
+      {"2 2 2 and 4 2 0 in one proportion, 2 0 0 in another", {29, 20, 25}, 2},
+      {"three lines in one proportion within 2.5", {40, 6, 12}, 0},
+      {"lines of two proportions", {40, 1, 0}, std::nullopt},
+      {"none strong", {15, 4, 5}, std::nullopt},
+      {"a weak 2 0 0 whose 2 2 2 and 4 2 0 would be faint", {10, 0, 0}, std::nullopt},
+  };
+  const double intensities[] = {49.0, 11.5, 15.0};
+  for (const Case& c : cases) {
+    std::vector<LookAlikeEvidence> lines;
+    for (std::size_t k = 0; k < c.areas.size(); ++k)
+      lines.push_back({c.areas[k], intensities[k]});
+    EXPECT_EQ(LookAlikePhaseShown(lines, 100.0), c.shown) << c.name;
+  }
+  // Intensities not known (0) show nothing; nor does a set without a line found.
+  const std::vector<LookAlikeEvidence> unknown = {{30, 0}, {8, 0}};
+  EXPECT_EQ(LookAlikePhaseShown(unknown, 100.0), std::nullopt);
+  const std::vector<LookAlikeEvidence> some = {{29, 49}, {8, 11.5}};
+  EXPECT_EQ(LookAlikePhaseShown(some, 0.0), std::nullopt);
 }
 
 // The built-in table as the finder takes it: its six lines at the table's two-theta exactly,
@@ -427,6 +482,70 @@ TEST(LineFinder, DropsLinesFarStrongerThanTheReferenceMakesThem) {
     EXPECT_EQ(found[1].verdict == PeakVerdict::UnlikeReference, c.dropped)
         << c.weakArea << " of intensity " << c.weakIntensity;
     EXPECT_TRUE(found[0].Found());
+  }
+}
+
+// A standard's line blended with a sample line 0 to 2 widths apart is dropped (its height or
+// width disagrees with the others'), or lies within 0.002 degree of where the same film
+// without the sample line puts it, or its su covers what the blend did (within 2 su).
+TEST(LineFinder, BlendsAreDroppedOrCovered) {
+  const Reference si = Chosen("si-640d", "cu");
+  const Reference lab6 = Chosen("lab6-660a", "cu");
+  struct Case {
+    const char* name;
+    std::size_t line;  // the silicon line blended
+    double apart;      // the sample line's distance, in widths (LaB6's lines: 0)
+    double share;      // its height over the silicon line's (LaB6: its 1 1 0 over 1 1 1)
+    bool kAlpha2;
+    bool lab6 = false;                                  // LaB6's lines instead of one sample line
+    std::optional<PeakVerdict> verdict = std::nullopt;  // how the blended line must end
+  };
+  const double width = 0.1;
+  const Case cases[] = {
+      // Far stronger than silicon makes it beside 4 2 2, twice as strong.
+      {"4 0 0 under a line four times its height 0.0045 degree away", 3, 0.045, 4.0, false, false,
+       PeakVerdict::UnlikeReference},
+      {"the same with K-alpha2", 3, 0.045, 4.0, true, false, PeakVerdict::UnlikeReference},
+      {"3 3 1 under a line four times its height 0.0045 degree away", 4, 0.045, 4.0, false, false,
+       PeakVerdict::BlendTaller},
+      {"3 1 1 beside a line of its height half a width away", 2, 0.5, 1.0, false, false,
+       PeakVerdict::BlendWider},
+      {"3 1 1 beside a line of its height a width away", 2, 1.0, 1.0, false},
+      {"3 1 1 beside a line of half its height a width away", 2, -1.0, 0.5, true},
+      {"2 2 0 beside a line of its height a quarter width away", 1, 0.25, 1.0, false},
+      {"2 2 0 beside a line of twice its height a tenth of a width away", 1, -0.1, 2.0, true},
+      {"4 2 2 under a line four times its height two widths away", 5, 2.0, 4.0, false},
+      {"1 1 1 on a line of its height", 0, 0.0, 1.0, false},
+      {"4 2 2 on LaB6 3 2 1's K-alpha2, LaB6 a third as strong", 5, 0.0, 0.3, true, true},
+      {"4 2 2 on LaB6 3 2 1's K-alpha2, LaB6 twice as strong", 5, 0.0, 2.0, true, true},
+  };
+  for (const Case& c : cases) {
+    SyntheticProfile p;
+    p.start = 20.0;
+    p.end = 99.0;
+    p.background = 200.0;
+    p.kAlpha2 = c.kAlpha2;
+    p.peaks = ReferencePeaks(LinesOf(si), 0.0, 0.0, 20000.0, width);
+    const LineSearch clean = FindReferenceLines(MakeProfile(p), SetOf(si));
+    if (c.lab6) {
+      const auto sample = ReferencePeaks(LinesOf(lab6), 0.0, 0.0, 20000.0 * c.share, width);
+      p.peaks.insert(p.peaks.end(), sample.begin(), sample.end());
+    } else {
+      const SyntheticPeak& line = p.peaks[c.line];
+      p.peaks.push_back({line.position + c.apart * width, c.share * line.height, width});
+    }
+    const LineSearch search = FindReferenceLines(MakeProfile(p), SetOf(si));
+    ASSERT_FALSE(search.Refused()) << c.name << ": " << RefusalText(search, SetOf(si));
+    EXPECT_GE(search.FoundCount(), 5) << c.name;
+    const ReflectionSearch& r = search.lines[c.line];
+    if (c.verdict) {
+      EXPECT_EQ(r.verdict, *c.verdict) << c.name << ": at " << r.position;
+    }
+    if (r.Found()) {
+      const double error = std::abs(r.position - clean.lines[c.line].position);
+      EXPECT_TRUE(error <= 0.002 || error <= 2.0 * r.su)
+          << c.name << ": " << error << " off, su " << r.su;
+    }
   }
 }
 

@@ -199,6 +199,15 @@ TEST(SiliconReadings, FourDecimalsOrMinusOne) {
   search.lines[0].su = 0.00031;
   EXPECT_EQ(ReadingWithUncertaintyText(search.lines[0]), "28.4424 \u00b1 0.0004");
   EXPECT_EQ(ReadingWithUncertaintyText(search.lines[1]), "-1");
+  // A blend dropped says why; a line not found for any other reason says nothing more.
+  const std::pair<PeakVerdict, const char*> blends[] = {{PeakVerdict::BlendTaller, "blend-taller"},
+                                                        {PeakVerdict::BlendWider, "blend-wider"},
+                                                        {PeakVerdict::UnlikeReference, ""},
+                                                        {PeakVerdict::Found, ""}};
+  for (const auto& [verdict, text] : blends) {
+    search.lines[3].verdict = verdict;
+    EXPECT_EQ(BlendText(search.lines[3]), text) << static_cast<int>(verdict);
+  }
 }
 
 TEST(FindLinesInProfile, SaysWhyAProfileCannotBeSearched) {

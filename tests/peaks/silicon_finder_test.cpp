@@ -273,9 +273,11 @@ TEST(SiliconFinder, AcceptanceGrid) {
   const double coverage = static_cast<double>(withinTwoSu) / static_cast<double>(errors.size());
   EXPECT_LE(median, 0.001);
   // An honest su: about 95 % of the errors within two su, and su no larger than it must be
-  // (for normal errors the median error is 0.67 su).
+  // (for normal errors the median error is 0.67 su). Equal heights make 4 0 0 2.8 times as
+  // tall as silicon makes it beside the others: its su takes in what a blend could do to it,
+  // which lifts the median from the fits' middle su to their 60th per cent.
   EXPECT_GE(coverage, 0.92);
-  EXPECT_LE(medianSu, 3.0 * median);
+  EXPECT_LE(medianSu, 3.5 * median);
   std::cout << "su: " << coverage * 100.0 << " % of the errors within 2 su, median su " << medianSu
             << '\n';
   std::cout << "acceptance grid: " << errors.size() << " reflections, median error " << median
@@ -384,12 +386,12 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
   using testing::FluoritePeaks;
   using testing::QuartzPeaks;
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<SyntheticPeak> sample;
     bool withSilicon;
     bool kAlpha2 = false;  // a diffractometer's K-alpha1 + K-alpha2 profile
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"CaF2", FluoritePeaks(1.006, 4000, 0.1, 0.002), false},
       {"CaF2Doublets", FluoritePeaks(1.006, 4000, 0.1, 0.002), false, true},
       {"SiliconBesideCaF2Doublets", FluoritePeaks(1.006, 8000, 0.1, 0.002), true, true},
@@ -413,6 +415,33 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
       {"SiliconBesideCorundumDoublets", CorundumPeaks(8000, 0.1), true, true},
       {"SiliconBesideQuartzDoublets", QuartzPeaks(8000, 0.1), true, true},
   };
+  // Busy samples of forty lines beside silicon, one of them where a fluorite-type phase of
+  // silicon's cell has its 2 0 0, 2 2 2 or 4 2 0 (half as high as 1 1 1, or as high): one
+  // line is no such phase. The others keep away from silicon's lines and those places, and
+  // with K-alpha2 their K-alpha2 does too.
+  const LineSet table = testing::BuiltInTable();
+  std::vector<double> taken;
+  for (std::size_t k = 0; k < 6; ++k)
+    taken.push_back(FilmPosition(k, 0.05, -0.0005));
+  for (std::size_t j = 0; j < 3; ++j) {
+    const double t = table.lookAlike[j].twoTheta;
+    taken.push_back(t + 0.05 - 0.0005 * (t - 60.0));
+  }
+  std::vector<double> takenByDoublets = taken;
+  for (double x : taken)
+    takenByDoublets.push_back(2.0 * x - KAlpha2TwoTheta(x));
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    const bool doublets = seed > 4;
+    for (std::size_t j = 0; j < 3; ++j) {
+      const std::string hkl = std::to_string(table.lookAlike[j].h) +
+                              std::to_string(table.lookAlike[j].k) +
+                              std::to_string(table.lookAlike[j].l);
+      cases.push_back({"SiliconInABusySampleWithALineAt" + hkl + "Seed" + std::to_string(seed),
+                       testing::BusySamplePeaks(seed, 40, doublets ? takenByDoublets : taken, 0.35,
+                                                taken[6 + j], seed % 2 == 0 ? 4000.0 : 2000.0, 0.1),
+                       true, doublets});
+    }
+  }
   const double heights[] = {4000, 2200, 1200, 240, 440, 480};
   for (const Case& c : cases) {
     SyntheticProfile p = Film(0.01, 0.1, 0.0, 0.0, 0.0);
@@ -433,7 +462,7 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
       continue;
     }
     EXPECT_FALSE(search.Refused())
-        << c.name << ": refused " << static_cast<int>(search.check.refusal);
+        << c.name << ": refused " << RefusalText(search, testing::BuiltInTable());
     EXPECT_GE(search.FoundCount(), 5) << c.name;
     for (std::size_t k = 0; k < 6; ++k) {
       const ReflectionSearch& r = search.lines[k];

@@ -1,5 +1,6 @@
 #include "tests/peaks/synthetic_profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -139,6 +140,23 @@ std::vector<SyntheticPeak> SiliconMolybdenumPeaks(double height, double fwhm) {
                 height, fwhm);
 }
 
+std::vector<SyntheticPeak> BusySamplePeaks(std::uint64_t seed, std::size_t count,
+                                           const std::vector<double>& avoid, double apart,
+                                           double at, double atHeight, double fwhm) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> place(20.0, 95.0);
+  std::uniform_real_distribution<double> logHeight(std::log(300.0), std::log(6000.0));
+  std::vector<SyntheticPeak> peaks;
+  while (peaks.size() < count) {
+    const double x = place(random);
+    const double height = std::exp(logHeight(random));
+    if (std::all_of(avoid.begin(), avoid.end(), [&](double a) { return std::abs(x - a) >= apart; }))
+      peaks.push_back({x, height, fwhm});
+  }
+  peaks.push_back({at, atHeight, fwhm});
+  return peaks;
+}
+
 std::vector<SyntheticPeak> ReferencePeaks(const std::vector<std::pair<double, double>>& lines,
                                           double shift, double scale, double height, double fwhm) {
   std::vector<SyntheticPeak> peaks;
@@ -169,8 +187,8 @@ std::vector<ProfilePoint> MakeProfile(const SyntheticProfile& profile) {
         // Bragg's law with copper's two wavelengths, written out apart from the finder's.
         const double half = 3.14159265358979323846 / 360.0;
         const double at = std::asin(profile.kAlpha2Ratio * std::sin(peak.position * half)) / half;
-        const double z2 = (x - at) / peak.fwhm;
-        y += 0.5 * peak.height *
+        const double z2 = (x - at) / (peak.fwhm * profile.kAlpha2Widening);
+        y += profile.kAlpha2Share * peak.height *
              ((1.0 - peak.eta) * std::exp(-4.0 * std::log(2.0) * z2 * z2) +
               peak.eta / (1.0 + 4.0 * z2 * z2));
       }

@@ -44,6 +44,10 @@ struct SyntheticProfile {
   // monochromator): copper's unless another tube's wavelength ratio is given.
   bool kAlpha2 = false;
   double kAlpha2Ratio = 1.5444274 / 1.5405929;
+  // K-alpha2's height over K-alpha1's and its width over theirs: a tube's K-alpha2 line is
+  // wider than K-alpha1 and so lower for its half of the intensity.
+  double kAlpha2Share = 0.5;
+  double kAlpha2Widening = 1.0;
   std::uint64_t seed = 13;
   std::vector<FlatStretch> flats;  // over everything else
 };
@@ -74,6 +78,13 @@ std::vector<SyntheticPeak> LanthanumHexaboridePeaks(double height, double fwhm);
 std::vector<SyntheticPeak> SiliconNitridePeaks(double height, double fwhm);
 // Silicon's six reflections under molybdenum K-alpha1 (0.70932 A): 13.1 to 38.0 degrees.
 std::vector<SyntheticPeak> SiliconMolybdenumPeaks(double height, double fwhm);
+
+// A busy sample's lines: count lines of heights 300 to 6000, each at least apart degrees from
+// every position of avoid, from 20 to 95 degrees, drawn from seed; then one more at at, of
+// height atHeight.
+std::vector<SyntheticPeak> BusySamplePeaks(std::uint64_t seed, std::size_t count,
+                                           const std::vector<double>& avoid, double apart,
+                                           double at, double atHeight, double fwhm);
 
 // Any reference's lines, given as (true two-theta, intensity of 100) pairs, as a film with
 // this shift and scale shows them: the strongest at height.
