@@ -72,6 +72,7 @@ enum class SetRefusal {
   TooFewLines,         // two, where the profile covers more of the lines
   NotStrongest,        // the reference's strongest line in the profile is not among them
   StrongLinesMissing,  // fewer than half of its strong lines in the profile found
+  ChanceLines,         // two, where other clear peaks stand so near that two could match by chance
 };
 
 // The verdict on the set found, and what it rests on.
@@ -85,6 +86,7 @@ struct SetCheck {
   double extraPosition = 0.0;
   int strongCovered = 0;  // the reference's strong lines the profile covers
   int strongFound = 0;    // and how many of those were found
+  int otherPeaks = 0;     // ChanceLines: clear peaks other than the two within reach of them
 };
 
 struct ReflectionSearch {

@@ -102,6 +102,10 @@ std::string RefusalText(const LineSearch& search, const LineSet& set) {
              std::string(texts::kNotFoundSuffix);
       AppendWhy(text, search, set, check.strongest);
       break;
+    case SetRefusal::ChanceLines:
+      text = std::string(texts::kOnlyTwoLines) + std::string(texts::kAmongPeaks) +
+             std::to_string(check.otherPeaks) + std::string(texts::kOtherClearPeaks);
+      break;
     case SetRefusal::StrongLinesMissing:
       text = std::string(texts::kStrongLinesFoundOf) + set.material + ": " +
              std::to_string(check.strongFound) + " of " + std::to_string(check.strongCovered) +

@@ -16,6 +16,10 @@
 namespace pellum {
 namespace {
 
+// With two lines alone, one other clear peak near them is a sample's line; more make a pair
+// that matches by chance likely.
+constexpr int kMostOtherPeaksForTwo = 1;
+
 // How far on each side of a reflection's place the profile must go to cover it.
 constexpr double kCoverReach = 0.3;
 constexpr std::size_t kCoverPoints = 3;
@@ -149,6 +153,27 @@ double ClearPeakAreaAt(std::span<const ProfilePoint> points, double at, double t
   return largest;
 }
 
+// Clear peaks other than the lines found within the finder's reach of each line found: the
+// peaks among which two lines could be picked. Smoothed over half the set's width (at most
+// 0.02 degree, at least 1.2 steps), so that a synchrotron's peaks stay apart.
+int OtherClearPeaks(std::span<const ReflectionSearch> found, std::span<const ProfilePoint> points,
+                    const SetMeasures& m, const FinderOptions& o) {
+  int others = 0;
+  const double smoothing = std::min(0.02, std::max(1.2 * m.step, 0.5 * m.width));
+  for (const ReflectionSearch& r : found) {
+    if (!r.Found())
+      continue;
+    const double low = r.position - o.maxOffset;
+    const double high = r.position + o.maxOffset;
+    const std::span<const ProfilePoint> zone =
+        Within(points, low - 2.0 * o.maxFwhm, high + 2.0 * o.maxFwhm);
+    for (const PeakCandidate& c : FindPeakCandidates(zone, low, high, 1.5 * o.maxFwhm,
+                                                     NoiseLevel(zone), o.minSnr, smoothing))
+      others += std::abs(c.centre - r.position) > m.tolerance ? 1 : 0;
+  }
+  return others;
+}
+
 // A clear peak there, even one a sample line spoiled, shows the line; only an empty window
 // lacks it.
 bool Seen(const ReflectionSearch& r) {
@@ -267,6 +292,12 @@ SetCheck CheckLineSet(std::span<const ReflectionSearch> found, const LineSet& se
     check.refusal = SetRefusal::NotStrongest;
   } else if (!allStrongSeen || 2 * check.strongFound < check.strongCovered) {
     check.refusal = SetRefusal::StrongLinesMissing;
+  } else if (foundCount == 2 &&
+             (check.otherPeaks = OtherClearPeaks(found, points, m, o)) > kMostOtherPeaksForTwo) {
+    // Two lines fit any offset, and a profile with a peak every fraction of a degree holds a
+    // pair in the right places by chance: a synchrotron's LaB6 puts two at silicon's 1 1 1 and
+    // 2 2 0 for Cu, 0.3 degree off.
+    check.refusal = SetRefusal::ChanceLines;
   }
   return check;
 }

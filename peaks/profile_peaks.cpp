@@ -5,6 +5,7 @@
 
 #include "peaks/peak_candidates.h"
 #include "peaks/peak_fit.h"
+#include "peaks/peak_widths.h"
 #include "peaks/radiation_lines.h"
 
 namespace pellum {
@@ -22,6 +23,10 @@ constexpr double kCandidateStrength = 3.0;
 constexpr double kGaussianArea = 1.0644670194312262;
 constexpr double kLorentzianArea = 1.5707963267948966;
 
+// A shoulder stands within this many widths of the peak it leans on.
+constexpr double kShoulderWidths = 3.0;
+// The widest peak over the profile's clear width.
+constexpr double kWidestOverClear = 25.0;
 // Above this two-theta a laboratory film's K-alpha doublets stand apart.
 constexpr double kResolvedDoublets = 40.0;
 
@@ -53,14 +58,14 @@ const Block& BlockOf(const std::vector<Block>& blocks, double twoTheta) {
 
 std::vector<PeakCandidate> Candidates(std::span<const ProfilePoint> points,
                                       const std::vector<Block>& blocks, double reach,
-                                      double minStrength) {
+                                      double minStrength, double smoothing) {
   std::vector<PeakCandidate> all;
   for (const Block& block : blocks) {
     const double low = block.points.front().twoTheta;
     const double high = block.points.back().twoTheta;
     const auto around = PointsBetween(points, low - 2.0 * reach, high + 2.0 * reach);
     for (const PeakCandidate& c :
-         FindPeakCandidates(around, low, high, reach, block.noise, minStrength)) {
+         FindPeakCandidates(around, low, high, reach, block.noise, minStrength, smoothing)) {
       if (c.centre >= low && c.centre <= high)
         all.push_back(c);
     }
@@ -108,7 +113,8 @@ bool FitAt(std::span<const ProfilePoint> near, const PeakFitRequest& request,
       std::abs(shape.centre - request.peak.centre) <= std::max(0.75 * shape.fwhm, 2.0 * step);
   const bool flanked = points.front().twoTheta < shape.centre - shape.fwhm &&
                        points.back().twoTheta > shape.centre + shape.fwhm;
-  if (snr < o.minSnr || !stays || !flanked || shape.fwhm < 1.5 * step || shape.fwhm > o.maxFwhm)
+  if (snr < o.minSnr || !stays || !flanked || shape.fwhm < std::max(1.5 * step, o.narrowest) ||
+      shape.fwhm > o.maxFwhm)
     return false;
   const double su = fit.centreSu > 0.0 && std::isfinite(fit.centreSu)
                         ? fit.centreSu
@@ -247,24 +253,27 @@ void DropNarrowFaintPeaks(std::vector<Fitted>& fitted, double minSnr) {
   });
 }
 
-// Every candidate fitted; shoulders[i] says whether all[i] is a shoulder (none when empty).
-std::vector<Fitted> FitAll(std::span<const ProfilePoint> points,
-                           const std::vector<PeakCandidate>& all,
-                           const std::vector<bool>& shoulders, const std::vector<Block>& blocks,
-                           double step, const PeakSearchOptions& o) {
-  std::vector<Fitted> fitted;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    Fitted f;
-    const bool shoulder = i < shoulders.size() && shoulders[i];
-    if (FitCandidate(points, all, i, shoulder, BlockOf(blocks, all[i].centre).noise, step, o, f))
-      fitted.push_back(std::move(f));
-  }
+// The fits in order of two-theta, each peak once, none a K-alpha2 or a fit's leftover.
+void Settle(std::vector<Fitted>& fitted, const PeakSearchOptions& o) {
   std::sort(fitted.begin(), fitted.end(),
             [](const Fitted& a, const Fitted& b) { return a.peak.position < b.peak.position; });
   MergeOnePeaksFits(fitted);
   if (o.kAlpha2)
     DropKAlpha2Peaks(fitted, o.kAlpha2Ratio);
   DropNarrowFaintPeaks(fitted, o.minSnr);
+}
+
+// Every candidate fitted.
+std::vector<Fitted> FitAll(std::span<const ProfilePoint> points,
+                           const std::vector<PeakCandidate>& all, const std::vector<Block>& blocks,
+                           double step, const PeakSearchOptions& o) {
+  std::vector<Fitted> fitted;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Fitted f;
+    if (FitCandidate(points, all, i, false, BlockOf(blocks, all[i].centre).noise, step, o, f))
+      fitted.push_back(std::move(f));
+  }
+  Settle(fitted, o);
   return fitted;
 }
 
@@ -290,33 +299,54 @@ std::vector<ProfilePoint> Residual(std::span<const ProfilePoint> points,
 std::vector<PeakCandidate> ShoulderCandidates(std::span<const ProfilePoint> points,
                                               const std::vector<Fitted>& fitted,
                                               const std::vector<Block>& blocks, double reach,
-                                              double minSnr) {
+                                              const PeakSearchOptions& o) {
   const std::vector<ProfilePoint> rest = Residual(points, fitted);
   std::vector<PeakCandidate> shoulders;
-  for (const PeakCandidate& c : Candidates(rest, blocks, reach, minSnr)) {
+  for (const PeakCandidate& c : Candidates(rest, blocks, reach, o.minSnr, o.smoothing)) {
     bool known = false;
-    for (const Fitted& f : fitted)
-      known = known || std::abs(c.centre - f.peak.position) < 0.5 * f.peak.fwhm;
-    if (!known)
+    bool beside = false;  // on a fitted peak's flank: noise elsewhere was judged already
+    for (const Fitted& f : fitted) {
+      const double distance = std::abs(c.centre - f.peak.position);
+      known = known || distance < 0.5 * f.peak.fwhm;
+      beside = beside || distance < kShoulderWidths * f.peak.fwhm;
+    }
+    if (beside && !known)
       shoulders.push_back(c);
   }
   return shoulders;
 }
 
-std::vector<Fitted> FitPeaks(std::span<const ProfilePoint> points, const PeakSearchOptions& o) {
+// The options as the profile's own widths set them: a synchrotron's peaks 0.006 degree wide
+// are smoothed over less, and fitted within a narrower reach, than a film's.
+PeakSearchOptions AtProfileWidths(std::span<const ProfilePoint> points, double step,
+                                  PeakSearchOptions o) {
+  const ProfileWidths widths = MeasureProfileWidths(points, 1.5 * o.maxFwhm);
+  o.smoothing = widths.Smoothing(step);
+  o.narrowest = widths.Narrowest(step);
+  // A sample's broad lines may be many times a standard's sharp ones, not a hundred.
+  if (widths.clear > 0.0)
+    o.maxFwhm = std::min(o.maxFwhm, std::max(kWidestOverClear * widths.clear, 10.0 * step));
+  return o;
+}
+
+std::vector<Fitted> FitPeaks(std::span<const ProfilePoint> points,
+                             const PeakSearchOptions& options) {
   if (points.size() < 8)
     return {};
+  const double step = std::max(TypicalStep(points), kProfileBinWidth);
+  const PeakSearchOptions o = AtProfileWidths(points, step, options);
   const std::vector<Block> blocks = NoiseBlocks(points);
   const double reach = 1.5 * o.maxFwhm;
-  std::vector<PeakCandidate> all = Candidates(points, blocks, reach, kCandidateStrength);
-  const double step = std::max(TypicalStep(points), kProfileBinWidth);
-  std::vector<Fitted> fitted = FitAll(points, all, {}, blocks, step, o);
-  const std::vector<PeakCandidate> shoulders =
-      ShoulderCandidates(points, fitted, blocks, reach, o.minSnr);
+  std::vector<PeakCandidate> all =
+      Candidates(points, blocks, reach, std::max(kCandidateStrength, o.minSnr), o.smoothing);
+  std::vector<Fitted> fitted = FitAll(points, all, blocks, step, o);
+  const std::vector<PeakCandidate> shoulders = ShoulderCandidates(points, fitted, blocks, reach, o);
   if (shoulders.empty()) {
     RefineBlends(points, fitted, blocks, step, o);
     return fitted;
   }
+  // The shoulders fitted with every candidate about them, the peaks fitted so far kept; the
+  // blends' refit below fits the peaks they lean on again with them.
   std::vector<std::pair<PeakCandidate, bool>> merged;
   for (const PeakCandidate& c : all)
     merged.emplace_back(c, false);
@@ -324,13 +354,16 @@ std::vector<Fitted> FitPeaks(std::span<const ProfilePoint> points, const PeakSea
     merged.emplace_back(c, true);
   std::stable_sort(merged.begin(), merged.end(),
                    [](const auto& a, const auto& b) { return a.first.centre < b.first.centre; });
-  std::vector<bool> isShoulder;
   all.clear();
-  for (const auto& [c, shoulder] : merged) {
-    all.push_back(c);
-    isShoulder.push_back(shoulder);
+  for (const auto& candidate : merged)
+    all.push_back(candidate.first);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Fitted f;
+    if (merged[i].second &&
+        FitCandidate(points, all, i, true, BlockOf(blocks, all[i].centre).noise, step, o, f))
+      fitted.push_back(std::move(f));
   }
-  fitted = FitAll(points, all, isShoulder, blocks, step, o);
+  Settle(fitted, o);
   RefineBlends(points, fitted, blocks, step, o);
   return fitted;
 }
@@ -356,6 +389,7 @@ bool ShowKAlpha2(std::span<const ProfilePoint> points, std::vector<Fitted> fitte
     ReflectionSearch r;
     r.verdict = PeakVerdict::Found;
     r.position = f.peak.position;
+    r.height = f.peak.height;
     r.fwhm = f.peak.fwhm;
     r.snr = f.peak.snr;
     r.fit = f.fit;

@@ -37,7 +37,11 @@ struct PeakSearchOptions {
   // fit better so.
   RadiationLines radiationLines = RadiationLines::Auto;
   double kAlpha2Ratio = kKAlpha2WavelengthRatio;
-  bool kAlpha2 = false;  // what the search settled on, for its own parts
+  // What the search settles on, for its own parts: the doublets, and from the profile's own
+  // widths (ProfileWidths) how far candidates are smoothed and how narrow a peak may be.
+  bool kAlpha2 = false;
+  double smoothing = 0.02;
+  double narrowest = 0.0;
 };
 
 struct ProfilePeaks {

@@ -121,7 +121,7 @@ ProfileReading ReadProfilePoints(std::istream& in, std::span<const TwoThetaSpan>
 }
 
 std::span<const ProfilePoint> PointsBetween(std::span<const ProfilePoint> points, double low,
-                                           double high) {
+                                            double high) {
   const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
   const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
   const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);

@@ -36,7 +36,7 @@ struct ProfileReading {
 // The points of a profile sorted by two-theta that lie in [low, high).
 //   {28.40, 28.42, 28.44} within 28.41, 28.44 -> {28.42}
 std::span<const ProfilePoint> PointsBetween(std::span<const ProfilePoint> points, double low,
-                                           double high);
+                                            double high);
 
 // The finest two-theta a reading keeps apart, degrees: a quarter of the finest step a film
 // reader writes (0.002). Points closer than this are one point, their mean.

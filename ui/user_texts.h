@@ -64,6 +64,11 @@ inline constexpr std::string_view kLookAlikeLines = "lines of a look-alike phase
 inline constexpr std::string_view kWhere = ", where ";
 inline constexpr std::string_view kHasNone = " has none";
 inline constexpr std::string_view kOnlyTwoLines = "only two lines";
+// "only two lines, among 7 other clear peaks within the finder's reach: two could match by
+// chance"
+inline constexpr std::string_view kAmongPeaks = ", among ";
+inline constexpr std::string_view kOtherClearPeaks =
+    " other clear peaks within the finder's reach: two could match by chance";
 inline constexpr std::string_view kNotTheStrongestOf = ", not the strongest of ";
 inline constexpr std::string_view kProfileCovers = ", though the profile covers ";
 inline constexpr std::string_view kStrongestLineOf = "the strongest line in the profile of ";

@@ -2,7 +2,8 @@
 // against the profile converter on the same text. Corundum for a wavelength of 0.413 A has
 // over a thousand lines below 100 degrees; the finder searches its 100 strongest. The
 // profile: 0.5 to 50.5 degrees at 0.001, peaks 0.006 wide, Poisson noise. The goal: reading
-// and searching take at most ten times as long as converting (run-bench compares the two).
+// and searching take at most ten times as long as converting (run-bench compares the two);
+// every peak of it, the sample's search, at most twenty times.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "app/reference_line_set.h"
 #include "convert/profile_converter.h"
 #include "peaks/line_finder.h"
+#include "peaks/profile_peaks.h"
 #include "refs/reference_choice.h"
 #include "tests/peaks/synthetic_profile.h"
 
@@ -64,6 +66,25 @@ void ReadAndFindHundredLines(benchmark::State& state) {
   state.counters["found"] = found;
 }
 BENCHMARK(ReadAndFindHundredLines)->Unit(benchmark::kMillisecond);
+
+// As pellum-cli --find-peaks does it for the sample: the whole profile read, then every peak
+// searched (K-alpha1, as the synchrotron's). The goal: at most twenty times the conversion.
+void ReadAndFindEveryPeak(benchmark::State& state) {
+  const std::string& text = FiftyThousandPoints();
+  const TwoThetaSpan whole[] = {kWholeProfile};
+  PeakSearchOptions options;
+  options.radiationLines = RadiationLines::KAlpha1;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    std::istringstream in(text);
+    const ProfileReading reading = ReadProfilePoints(in, whole);
+    const ProfilePeaks peaks = FindProfilePeaks(reading.points, options);
+    found = peaks.peaks.size();
+    benchmark::DoNotOptimize(peaks.peaks.data());
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(ReadAndFindEveryPeak)->Unit(benchmark::kMillisecond);
 
 // The profile converter's two passes over the same text: its largest intensity, then the
 // calibrated rows.

@@ -181,6 +181,18 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
       point.intensity = point.twoTheta >= from ? level : point.intensity;
     return points;
   };
+  // Silicon's 1 1 1 and 2 2 0 alone in a profile that ends at 50 degrees, or among a sample's
+  // peaks every 0.37 degree, of which two would match any two lines by chance.
+  auto twoLines = [&](bool busy) {
+    SyntheticProfile p;
+    p.start = 20.0;
+    p.end = 50.0;
+    p.background = 200.0;
+    p.peaks = ReferencePeaks({{28.442, 100.0}, {47.303, 60.0}}, 0.15, 0.0, 20000.0, 0.08);
+    for (double x = 26.9; busy && x < 49.0; x += 0.37)
+      p.peaks.push_back({x, 3000.0, 0.08});
+    return MakeProfile(p);
+  };
   struct Case {
     const char* name;
     std::vector<ProfilePoint> points;
@@ -218,6 +230,9 @@ TEST(LineFinder, TheReferencesLinesOrNone) {
       {"CeO2 itself", profile(ceo2), &ceo2, Expect::Accepted},
       {"LaB6 0.5 degree up, its 3 2 2 beyond 100 degrees",
        profile(lab6, 0.0, std::nullopt, std::nullopt, 0.5), &lab6, Expect::Accepted},
+      {"silicon's two lines alone", twoLines(false), &table, Expect::Accepted},
+      {"silicon's two lines among a sample's every 0.37 degree", twoLines(true), &table,
+       Expect::Refused, SetRefusal::ChanceLines},
       {"LaB6 on a constant 1000", flat(1000.0), &lab6, Expect::NoneFound},
       {"corundum on a constant 1e-5", flat(1e-5), &corundum, Expect::NoneFound},
       {"LaB6 flat at 200 above 85 degrees", flat(200.0, 85.0, &lab6), &lab6, Expect::Accepted,
