@@ -1470,10 +1470,12 @@ TEST_F(RunCalibrationTest, RefinesTheCellOfAListingAndOfItsReflectionList) {
   EXPECT_NE(out_.str().find("line - - - 33.29"), std::string::npos);
   EXPECT_NE(out_.str().find(" unindexed\n"), std::string::npos);
 
-  std::ifstream dat(folder_ / "film.dat");
   std::vector<std::string> rows;
-  for (std::string line; std::getline(dat, line);)
-    rows.push_back(line);
+  {  // closed before film.dat is replaced again, as Windows requires
+    std::ifstream dat(folder_ / "film.dat");
+    for (std::string line; std::getline(dat, line);)
+      rows.push_back(line);
+  }
   ASSERT_EQ(rows.size(), allowed.size() + 2);  // the path, the lines, the closing row
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "0 0 0"), 1);
   EXPECT_EQ(rows.back(), "0 0 0");
