@@ -57,8 +57,15 @@ std::string WithEsd(double value, double esd) {
   return esd > 0.0 ? ValueWithSu(value, esd) : ShortestText(value);
 }
 
+// A figure of merit to four significant digits: "152.3", "1.883e+07", "0.0101".
 std::string Figure(double value) {
-  return std::isnan(value) ? "-" : ShortestText(value);
+  if (std::isnan(value))
+    return "-";
+  std::string text(32, '\0');
+  const auto r =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 4);
+  text.resize(static_cast<std::size_t>(r.ptr - text.data()));
+  return text;
 }
 
 std::string FormatFixed(double value, int decimals) {

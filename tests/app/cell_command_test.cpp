@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,15 +33,15 @@ const ScriptedPlatform::Readings kTrue = {"28.442", "47.303", "56.122", "69.13",
 std::string SampleListing() {
   const double lambda = FindRadiation("cu")->wavelength;
   std::string text = "Peak search of the sample\n2-Theta d(A) BG Height I% Area\n";
-  char row[96];
+  std::ostringstream rows;
+  rows << std::fixed << std::setprecision(6);
   for (int n : {1, 2, 3, 4, 5, 6, 8, 9}) {
-    const double twoTheta = 2.0 * std::asin(lambda * std::sqrt(n) / 8.0) * 180.0 / M_PI;
-    std::snprintf(row, sizeof row, "%.6f 1.0 10 300 50.0 20\n", twoTheta);
-    text += row;
+    rows << 2.0 * std::asin(lambda * std::sqrt(n) / 8.0) * 180.0 / std::numbers::pi
+         << " 1.0 10 300 50.0 20\n";
     if (n == 2)
-      text += "33.300000 2.69 10 100 10.0 5\n";
+      rows << "33.300000 2.69 10 100 10.0 5\n";
   }
-  return text;
+  return text + rows.str();
 }
 
 CellEntries Entries(std::array<std::string, 6> cell, std::string group, std::string tolerance) {
@@ -159,11 +162,13 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(state_.cell->refined.cell.p[2], state_.cell->refined.cell.p[0]);
 
   const std::string panel = PanelSummary(state_);
-  for (const char* part :
-       {"\nCell of film.pid, P m -3 m (221)\na = 4.0000", " Å\n", "\nalpha = 90°\n", "\nV = 64.00",
-        "\nM(8) = ", ", F(8) = ", "\nLines: 8 indexed, 1 unindexed, 0 ambiguous, 0 outliers\n"})
+  for (const char* part : {"\nCell of film.pid, P m -3 m (221)\na = 4.0000", " Å\n",
+                           "\nalpha = 90°\n", "\nV = 64.00", "\nM(8) = ", ", F(8) = ", "°, 8)\n",
+                           "\nLines: 8 indexed, 1 unindexed, 0 ambiguous, 0 outliers\n"})
     EXPECT_NE(panel.find(part), std::string::npos) << part << " in\n" << panel;
 
+  // The figures to four digits: a line list this exact has an M(8) of some 1.9e+07.
+  EXPECT_NE(panel.find("e+07, F(8) = "), std::string::npos) << panel;
   HandleCommand(state_, platform_, MenuCommand::CopyCalibration, std::cout);
   for (const char* part :
        {"\nCell of film.pid", "\nh k l  2θ obs", "\n1 0 0  22.2", "\n- - -  33.3000  unindexed\n"})
