@@ -152,6 +152,8 @@ std::string CellSummary(const AppState& state) {
   text += '\n';
   if (r.usedCount <= r.freeCount)
     text += "No esd from the scatter: as many lines as free parameters.\n";
+  if (!state.calibration.quality.uncertaintiesDefined)
+    text += "No esd from the calibration: its covariance is not defined.\n";
   return text;
 }
 
