@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/calibration_operation.h"
+#include "app/cell_command.h"
+#include "app/cell_setting.h"
 #include "app/open_file_settings.h"
 #include "app/reference_entries.h"
 #include "calib/calibration_coefficients.h"
@@ -81,6 +84,13 @@ struct AppState {
   std::uint64_t rowsOutsideRange = 0;
 
   OpenFileSettings openFileSettings;
+
+  // Refine Cell's entries, kept between runs at cellSettingPath (empty to keep nothing), and
+  // the cell it last refined from the listing the last Open converted; none after an Open.
+  CellEntries cellEntries;
+  std::string cellSettingPath;
+  bool cellSettingFailed = false;
+  std::optional<WindowCell> cell;
 
   // Where every fit writes its report: the current folder.
   std::string reportPath{texts::kReportFileName};

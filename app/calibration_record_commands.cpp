@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "app/cell_command.h"
 #include "app/suggested_output_path.h"
 #include "calib/calibration_summary.h"
 #include "refs/reference_readings.h"
@@ -30,7 +31,8 @@ std::string PanelSummary(const AppState& state) {
              ? ReferenceLineOf(state) +
                    DescribeCalibrationBriefly(
                        state.coefficients, state.calibration.quality,
-                       {state.calibration.rule, state.calibration.quadraticTerm, state.modelRule})
+                       {state.calibration.rule, state.calibration.quadraticTerm, state.modelRule}) +
+                   CellSummary(state)
              : "";
 }
 
@@ -41,7 +43,8 @@ std::string CalibrationSummary(const AppState& state) {
   const ModelNotes notes{state.calibration.rule, state.calibration.quadraticTerm,
                          state.calibration.rule};
   return ReferenceLineOf(state) +
-         DescribeCalibration(state.coefficients, state.calibration.quality, &notes);
+         DescribeCalibration(state.coefficients, state.calibration.quality, &notes) +
+         CellSummary(state) + CellLineTable(state);
 }
 
 void SaveCalibration(const AppState& state, Platform& platform) {

@@ -9,10 +9,12 @@
 namespace pellum {
 
 // The calibration in words at full precision (DescribeCalibration), with the rule that chose
-// its model and a3's significance as the panel says them; empty before the first calibration.
+// its model and a3's significance as the panel says them, then the refined cell and its lines
+// when there is one (CellSummary, CellLineTable); empty before the first calibration.
 std::string CalibrationSummary(const AppState& state);
 // The same as the window's panel shows it: value(su), the rule and a3's significance
-// (DescribeCalibrationBriefly); empty before the first calibration. Both name another
+// (DescribeCalibrationBriefly) and the refined cell (CellSummary); empty before the first
+// calibration. Both name another
 // reference on a first line of their own:
 //   "Reference: LaB6 SRM 660c, Cr K-alpha1 (2.289726 Å)"
 std::string PanelSummary(const AppState& state);

@@ -46,7 +46,11 @@ CifCalibration CifCalibrationOf(const AppState& state) {
 std::vector<CifSource> CifSourcesOf(const AppState& state) {
   if (state.convertedPath.empty())
     return {};
-  return {{state.convertedPath, state.convertedOutputPath, state.convertedStamp}};
+  // The refined cell goes into the block of the listing whose lines gave it.
+  std::optional<CifCell> cell;
+  if (state.cell && state.cell->listingPath == state.convertedPath)
+    cell = state.cell->cif;
+  return {{state.convertedPath, state.convertedOutputPath, state.convertedStamp, std::move(cell)}};
 }
 
 void ExportCif(const AppState& state, Platform& platform) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/cell_setting.h"
 #include "app/open_file_settings.h"
 #include "app/reference_entries.h"
 #include "calib/entry_texts.h"
@@ -29,6 +30,11 @@ class Platform : public MessageSink {
   // follows starts there. Otherwise inputPath is left as it is.
   virtual void ShowEntryDialog(EntryTexts& entries, ReferenceEntries& reference,
                                std::string& inputPath) = 0;
+
+  // Asks for the trial cell, the space group and the index tolerance, starting on entries.
+  // True with the texts stored back when the user presses OK; false, entries untouched,
+  // when the user cancels. The caller judges the texts.
+  virtual bool ShowCellDialog(CellEntries& entries) = 0;
 
   // Lets the user choose an input file. The dialog starts on inputPath when it is not
   // empty. Returns true with the chosen file's full path and its name without folders

@@ -4,6 +4,8 @@
 
 #include "app/calibration_command.h"
 #include "app/calibration_record_commands.h"
+#include "app/cell_command.h"
+#include "app/cell_setting.h"
 #include "app/cif_export_command.h"
 #include "app/input_file_step.h"
 #include "app/model_setting.h"
@@ -48,6 +50,7 @@ void HandleCreate(AppState& state, Platform& platform) {
   state.openFileSettings.initialFolder = ReadRememberedFolder(state.folderSettingPath);
   state.modelRule = ReadModelSetting(state.modelSettingPath);
   ReadReferenceSetting(state.referenceSettingPath, state.reference);
+  ReadCellSetting(state.cellSettingPath, state.cellEntries);
   SetMainTitle(platform, state.inputTitle);
 }
 
@@ -89,6 +92,7 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       // Export CIF holds what this Open converts, and nothing from an earlier one.
       state.convertedPath.clear();
       state.convertedOutputPath.clear();
+      state.cell.reset();
       if (RunCalibrationCommand(state, platform, console) >= 1) {
         // The title names the file this calibration converted: none after a cancelled
         // dialog or a failure, though the next dialog still starts on the last file.
@@ -107,6 +111,9 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       break;
     case MenuCommand::ExportCif:
       ExportCif(state, platform);
+      break;
+    case MenuCommand::RefineCell:
+      RefineCellCommand(state, platform);
       break;
     case MenuCommand::Exit:
       platform.CloseMainWindow();

@@ -30,6 +30,8 @@ enum class MenuCommand : int {
   ModelLine = 40013,
   ModelQuadratic = 40014,
   ModelSignificant = 40015,
+  // Fit: the sample's cell from the last converted listing's lines.
+  RefineCell = 40020,
 };
 inline constexpr MenuCommand IDM_ABOUT = MenuCommand::About;
 inline constexpr MenuCommand IDM_OPEN = MenuCommand::Open;
@@ -47,7 +49,8 @@ void SetMainTitle(Platform& platform, std::string_view title);
 
 // The window has just been made: sets up the open-file dialog, starting in the folder kept
 // at state.folderSettingPath when there is one, takes the model rule kept at
-// state.modelSettingPath and the reference kept at state.referenceSettingPath, and shows
+// state.modelSettingPath, the reference kept at state.referenceSettingPath and the cell's
+// entries kept at state.cellSettingPath, and shows
 // "Pellum - (untitled)".
 void HandleCreate(AppState& state, Platform& platform);
 
@@ -65,7 +68,8 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace);
 // Open converted) as a powder CIF; these three do nothing before the first. SaveChart saves the
 // chart shown as a picture. ShowCalibrationChart and ShowCorrectionChart choose the chart shown;
 // the four Model commands choose the rule of the next fit and keep it (a setting that cannot be
-// written is said once a run). Any other identifier is ignored.
+// written is said once a run). RefineCell refines the sample's cell (RefineCellCommand). Any
+// other identifier is ignored.
 void HandleCommand(AppState& state, Platform& platform, MenuCommand command, std::ostream& console);
 
 // The window is gone: the calibration points are released.

@@ -163,6 +163,21 @@ inline constexpr std::string_view kExportCifTitle = "Export CIF";
 inline constexpr std::string_view kCifFilter = "CIF Files (*.cif)";
 inline constexpr std::string_view kDefaultCifName = "calibration.cif";
 
+// Fit > Refine Cell: the dialog, its refusals (caption, with the reason as the text) and the
+// setting that keeps its values between runs.
+inline constexpr std::string_view kCellDialogTitle = "Refine Cell";
+inline constexpr std::string_view kCellDialogNote =
+    "The lines of the last converted listing are indexed against this cell and refined.";
+inline constexpr std::string_view kNoCellCaption = "No cell!";
+inline constexpr std::string_view kCellNeedsListing =
+    "Refine Cell indexes the lines of a converted peak listing (.pid): open one first.";
+inline constexpr std::string_view kCellNotSixNumbers =
+    "The cell needs six positive numbers: a, b, c in angstrom, alpha, beta, gamma in degrees.";
+inline constexpr std::string_view kCellToleranceNotNumber =
+    "The index tolerance must be a positive number of degrees.";
+inline constexpr std::string_view kCannotKeepCell = "Cannot remember the cell!";
+inline constexpr std::string_view kCellSettingName = "cell";
+
 // The fit report.
 inline constexpr std::string_view kReportFileName = "fitdata.txt";
 inline constexpr std::string_view kReportNotWrittenLine = "ERROE: Cannot open an output file!\n";

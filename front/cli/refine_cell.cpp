@@ -3,9 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "calib/fixed_notation.h"
-#include "calib/hkl_text.h"
-#include "calib/shortest_text.h"
+#include "app/listing_cell.h"
 #include "convert/input_dispatch.h"
 #include "convert/reflection_list.h"
 #include "front/cli/cli_run.h"
@@ -40,16 +38,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-bool ReadCell(const std::string& text, UnitCell& cell) {
-  const std::vector<std::string_view> parts = Split(text, ',');
-  if (parts.size() != 6)
-    return false;
-  for (std::size_t i = 0; i < 6; ++i)
-    if (!WholeNumber(parts[i], cell.p[i]) || !(cell.p[i] > 0.0))
-      return false;
-  return true;
-}
-
 bool ReadExcluded(const std::string& text, CellRequest& request) {
   for (std::string_view item : Split(text, '/')) {
     const std::vector<std::string_view> indices = Split(item, ',');
@@ -66,55 +54,19 @@ bool ReadExcluded(const std::string& text, CellRequest& request) {
   return true;
 }
 
-// A number of a line's row, "-" where it is not defined.
-void AppendValue(std::string& text, double value, int decimals) {
-  text += ' ';
-  if (std::isnan(value))
-    text += '-';
-  else
-    AppendFixed(text, value, decimals);
-}
-
-std::string Shortest(double value) {
-  return std::isnan(value) ? "-" : ShortestText(value);
-}
-
-std::string HklOf(const Hkl& hkl) {
-  return HklText(hkl.h, hkl.k, hkl.l);
-}
-
-std::string LineRow(const RefinedLine& line) {
-  std::string text = "line ";
-  const LineAssignment& a = line.assignment;
-  if (a.kind == LineIndexing::Unindexed) {
-    text += "- - -";
-    AppendValue(text, line.observed.twoTheta, 6);
-    return text + " unindexed\n";
-  }
-  if (a.kind == LineIndexing::Ambiguous) {
-    text += HklOf(a.nearest.hkl) + '|' + HklOf(a.second.hkl);
-    AppendValue(text, line.observed.twoTheta, 6);
-    return text + " ambiguous\n";
-  }
-  text += HklOf(a.nearest.hkl);
-  AppendValue(text, line.observed.twoTheta, 6);
-  AppendValue(text, line.twoThetaCalc, 6);
-  AppendValue(text, line.difference, 6);
-  AppendValue(text, line.dObs, 6);
-  AppendValue(text, line.studentized, 3);
-  AppendValue(text, line.leverage, 4);
-  if (line.excluded)
-    text += " excluded";
-  else if (line.outlier)
-    text += " outlier";
-  return text + '\n';
+// The cell of a file's lines, kept for its CIF block and printed after "cell file PATH".
+void ShowRefinedCell(const std::string& path, const RefinedCell& refined,
+                     const CellRequest& request, CifCell& cif, std::ostream& out) {
+  cif = CifCellOf(refined, request.group);
+  out << "cell file " << path << '\n';
+  PrintRefinedCell(refined, request, out);
 }
 
 }  // namespace
 
 bool CellRequestOf(const CliOptions& options, double wavelength, CellRequest& request,
                    std::string& error) {
-  if (!options.cell || !ReadCell(*options.cell, request.trial)) {
+  if (!options.cell || !ReadCellText(*options.cell, request.trial)) {
     error =
         "--cell takes A,B,C,ALPHA,BETA,GAMMA in angstrom and degrees, such as "
         "5.431,5.431,5.431,90,90,90";
@@ -142,45 +94,22 @@ bool CellRequestOf(const CliOptions& options, double wavelength, CellRequest& re
 }
 
 void PrintRefinedCell(const RefinedCell& refined, const CellRequest& request, std::ostream& out) {
-  std::string text =
-      "cell group " + request.group.name + ' ' + std::to_string(request.group.number) + '\n';
-  for (std::size_t i = 0; i < 6; ++i)
-    text += std::string("cell ") + kCellParameterNames[i] + ' ' + ShortestText(refined.cell.p[i]) +
-            ' ' + Shortest(refined.esd[i]) + ' ' + Shortest(refined.esdScatter[i]) + ' ' +
-            Shortest(refined.esdCalibration[i]) + '\n';
-  text += "cell volume " + ShortestText(refined.volume) + ' ' + Shortest(refined.volumeEsd) + '\n';
-  if (refined.usedCount <= refined.freeCount)
-    text += "cell no esd from the scatter: " + std::to_string(refined.usedCount) +
-            " lines for as many free parameters\n";
-  if (request.calibration != nullptr && !request.calibration->uncertaintiesDefined)
-    text +=
-        "cell no esd from the calibration: its covariance is not defined with as many "
-        "readings as coefficients\n";
-  for (const RefinedLine& line : refined.lines)
-    text += LineRow(line);
-  text += "m20 " + Shortest(refined.m20.value) + ' ' + std::to_string(refined.m20.possible) + ' ' +
-          std::to_string(refined.m20.n) + '\n';
-  text += "fn " + Shortest(refined.fn.value) + ' ' + std::to_string(refined.fn.n) + ' ' +
-          Shortest(refined.fn.meanDifference) + ' ' + std::to_string(refined.fn.possible) + '\n';
-  out << text;
+  out << RefinedCellText(refined, request);
 }
 
 bool RefineListingCell(const std::string& path, const CellRequest& cell, double lineSu,
                        const CalibrationCoefficients& coefficients, const FitQuality& quality,
                        CifCell& cif, std::ostream& out, std::ostream& err) {
-  InputFile input;
-  std::vector<ListingRow> rows;
-  if (!input.Open(path) || !ReadListingRows(input.Stream(), rows, kMostListedLines)) {
-    err << "pellum-cli: " << path << ": no cell: the listing's lines cannot be read (at most "
-        << kMostListedLines << ")\n";
+  RefinedCell refined;
+  std::string error;
+  if (!RefineListingLines(path, cell, lineSu, coefficients, quality, refined, error)) {
+    err << "pellum-cli: " << path << ": no cell: " << error << '\n';
     return false;
   }
   CellRequest request = cell;
-  for (const ListingRow& row : rows) {
-    const double twoTheta = CalibratedTwoTheta(coefficients, row.reading);
-    request.lines.push_back({twoTheta, lineSu, row.reading, row.intensity});
-  }
-  return RefineLinesCell(path, request, quality, cif, out, err);
+  request.calibration = &quality;
+  ShowRefinedCell(path, refined, request, cif, out);
+  return true;
 }
 
 bool RefineLinesCell(const std::string& path, CellRequest request, const FitQuality& quality,
@@ -191,19 +120,7 @@ bool RefineLinesCell(const std::string& path, CellRequest request, const FitQual
     err << "pellum-cli: " << path << ": no cell: " << refined.error << '\n';
     return false;
   }
-  cif = {request.group.name,
-         request.group.number,
-         refined.cell.p,
-         refined.esd,
-         refined.volume,
-         refined.volumeEsd,
-         {}};
-  for (const RefinedLine& line : refined.lines) {
-    const Hkl& hkl = line.assignment.nearest.hkl;
-    cif.indices.push_back({line.assignment.kind == LineIndexing::Indexed, hkl.h, hkl.k, hkl.l});
-  }
-  out << "cell file " << path << '\n';
-  PrintRefinedCell(refined, request, out);
+  ShowRefinedCell(path, refined, request, cif, out);
   return true;
 }
 

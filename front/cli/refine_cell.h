@@ -22,16 +22,7 @@ namespace pellum::cli {
 bool CellRequestOf(const CliOptions& options, double wavelength, CellRequest& request,
                    std::string& error);
 
-// The refined cell as the usage describes it:
-//   cell group F d -3 m:1 227
-//   cell a 5.431179 2.1e-05 1.3e-05 1.6e-05          value, esd, from the scatter, from the
-//   ...                                               calibration ("-" where not defined)
-//   cell volume 160.2 0.0019
-//   line 1 1 1 28.441 28.4412 -0.0002 3.135 -0.41 0.12     (outlier or excluded appended)
-//   line - - - 33.000000 unindexed
-//   line 1 1 0|1 0 1 30.020000 ambiguous
-//   m20 152.3 7 7
-//   fn 88.1 7 0.0101 7
+// The refined cell as the usage describes it (RefinedCellText, app/listing_cell.h).
 void PrintRefinedCell(const RefinedCell& refined, const CellRequest& request, std::ostream& out);
 
 // The cell of a listing's lines: its rows read as the converter reads them, calibrated

@@ -38,6 +38,9 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
     state_.referenceSettingPath = (std::filesystem::path(state_.folderSettingPath).parent_path() /
                                    std::string(texts::kReferenceSettingName))
                                       .string();
+    state_.cellSettingPath = (std::filesystem::path(state_.folderSettingPath).parent_path() /
+                              std::string(texts::kCellSettingName))
+                                 .string();
   }
   // The trace lines of every paint go to standard output, where a user following a
   // calibration reads them.
@@ -103,6 +106,8 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
     models->addAction(model);
     modelActions_.push_back({model, item.rule});
   }
+  fit->addSeparator();
+  refineCell_ = AddCommand(fit, QStringLiteral("Refine &Cell..."), MenuCommand::RefineCell);
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   AddCommand(help, QStringLiteral("&About Pellum..."), IDM_ABOUT, QKeySequence(Qt::Key_F1));
 
@@ -220,6 +225,7 @@ void MainWindow::ShowCalibration() {
   saveCalibration_->setEnabled(state_.calibrated);
   exportCif_->setEnabled(state_.calibrated);
   copyCalibration_->setEnabled(state_.calibrated);
+  refineCell_->setEnabled(state_.calibrated);
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, MenuCommand command,

@@ -66,6 +66,7 @@ class MainWindow : public QMainWindow {
   QAction* saveCalibration_ = nullptr;
   QAction* exportCif_ = nullptr;
   QAction* copyCalibration_ = nullptr;
+  QAction* refineCell_ = nullptr;
   QAction* calibrationChart_ = nullptr;
   QAction* correctionChart_ = nullptr;
   std::vector<std::pair<QAction*, ModelRule>> modelActions_;

@@ -9,6 +9,7 @@
 
 #include "front/canvas/chart_picture.h"
 #include "front/desktop/about_box.h"
+#include "front/desktop/cell_dialog.h"
 #include "front/desktop/entry_dialog.h"
 #include "front/desktop/message_box.h"
 #include "front/desktop/open_file_dialog.h"
@@ -58,6 +59,12 @@ void QtPlatform::ShowEntryDialog(EntryTexts& entries, ReferenceEntries& referenc
 bool QtPlatform::ShowOpenFileDialog(const OpenFileSettings& settings, std::string& inputPath,
                                     std::string& inputTitle) {
   return RunOpenFileDialog(&mainWindow_, settings, inputPath, inputTitle);
+}
+
+bool QtPlatform::ShowCellDialog(CellEntries& entries) {
+  CellDialog dialog(entries, &mainWindow_);
+  MoveOnScreen(dialog, ChartPointInDialogUnits(0, 0));
+  return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtPlatform::AskQuestion(std::string_view text, std::string_view caption,

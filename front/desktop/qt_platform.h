@@ -23,6 +23,7 @@ class QtPlatform : public Platform {
                        std::string& inputPath) override;
   bool ShowOpenFileDialog(const OpenFileSettings& settings, std::string& inputPath,
                           std::string& inputTitle) override;
+  bool ShowCellDialog(CellEntries& entries) override;
   bool AskQuestion(std::string_view text, std::string_view caption, std::string_view acceptText,
                    std::string_view declineText) override;
   bool ShowSaveFileDialog(std::string_view title, std::span<const FileFilter> filters,

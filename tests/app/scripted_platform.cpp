@@ -70,6 +70,20 @@ void ScriptedPlatform::ShowEntryDialog(EntryTexts& entries, ReferenceEntries& re
   }
 }
 
+bool ScriptedPlatform::ShowCellDialog(CellEntries& entries) {
+  log.push_back("cell start=" + CellText(entries) + '|' + entries.spaceGroup + '|' +
+                entries.tolerance);
+  if (cells.empty()) {
+    ADD_FAILURE() << "the cell dialog opened more often than scripted";
+    return false;
+  }
+  const std::optional<CellEntries> answer = cells.front();
+  cells.pop_front();
+  if (answer)
+    entries = *answer;
+  return answer.has_value();
+}
+
 bool ScriptedPlatform::ShowOpenFileDialog(const OpenFileSettings& settings, std::string& inputPath,
                                           std::string& inputTitle) {
   if (onOpenFileDialog)

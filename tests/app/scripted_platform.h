@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ class ScriptedPlatform : public Platform {
   // logs "profile <path>"; empty: typed.
   std::string profileTaken;
   std::deque<FileAnswer> files;
+  // The Refine Cell dialog's answers, logged "cell start=<cell>|<group>|<tolerance>":
+  // OK with these entries, or cancel (nullopt).
+  std::deque<std::optional<CellEntries>> cells;
   std::deque<bool> answers;      // true: the accepting answer ("Use anyway")
   std::deque<FileAnswer> saves;  // the save-file dialog's answers
   std::string clipboard;
@@ -61,6 +65,7 @@ class ScriptedPlatform : public Platform {
                        std::string& inputPath) override;
   bool ShowOpenFileDialog(const OpenFileSettings& settings, std::string& inputPath,
                           std::string& inputTitle) override;
+  bool ShowCellDialog(CellEntries& entries) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageKind kind) override;
   bool AskQuestion(std::string_view text, std::string_view caption, std::string_view acceptText,
                    std::string_view declineText) override;

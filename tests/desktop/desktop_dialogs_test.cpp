@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "app/input_file_step.h"
 #include "convert/xylib_profile.h"
 #include "front/desktop/about_box.h"
+#include "front/desktop/cell_dialog.h"
 #include "front/desktop/entry_dialog.h"
 #include "front/desktop/message_box.h"
 #include "front/desktop/open_file_dialog.h"
@@ -209,6 +211,33 @@ TEST_F(DesktopDialogsTest, EntryDialogClosesOnlyThroughOk) {
   EXPECT_EQ(entries.Slot(0).size(), 18u);
   EXPECT_EQ(entries.Slot(5), "88.04");
   EXPECT_EQ(entries.Slot(1), "-1");
+}
+
+// Refine Cell's dialog starts on the entries; Escape leaves them as they were, OK stores
+// every field's text, trimmed.
+TEST_F(DesktopDialogsTest, CellDialogStoresItsFieldsOnlyThroughOk) {
+  CellEntries entries;
+  entries.spaceGroup = "R -3 c:H";
+  for (const bool ok : {false, true}) {
+    CellDialog dialog(entries, nullptr);
+    EXPECT_EQ(dialog.CellField(0)->text(), QStringLiteral("5.431"));
+    EXPECT_EQ(dialog.GroupField()->text(), QStringLiteral("R -3 c:H"));
+    EXPECT_EQ(dialog.ToleranceField()->text(), QStringLiteral("0.05"));
+    ModalAnswers answers;
+    answers.Then([&](QWidget* modal) {
+      dialog.CellField(0)->setText(QStringLiteral(" 4.759 "));
+      dialog.CellField(5)->setText(QStringLiteral("120"));
+      dialog.GroupField()->setText(QStringLiteral("167"));
+      if (ok)
+        QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+      else
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.exec(), ok ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(CellText(entries), ok ? "4.759,5.431,5.431,90,90,120" : "5.431,5.431,5.431,90,90,90");
+    EXPECT_EQ(entries.spaceGroup, ok ? "167" : "R -3 c:H");
+  }
 }
 
 // "From Profile..." fills the fields with the readings found in the example film's

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 
 #include "app/window_commands.h"
 #include "front/desktop/about_box.h"
+#include "front/desktop/cell_dialog.h"
 #include "front/desktop/command_line.h"
 #include "front/desktop/entry_dialog.h"
 #include "front/desktop/main_window.h"
@@ -214,6 +216,8 @@ TEST_F(DesktopWindowTest, MenuCarriesTheCommandsAndTheirIdentifiers) {
                                 "  Straight &Line 40013",
                                 "  &Quadratic 40014",
                                 "  Quadratic Only If a3 Is Si&gnificant (95 %) 40015",
+                                "   0",
+                                "  Refine &Cell... 40020",
                                 "&Help",
                                 "  &About Pellum... 40001"}));
   // The click the message-box checks rely on does open the menu when nothing blocks it.
@@ -306,6 +310,20 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_EQ(qGray(after.pixel(2, 2)), 255);
   EXPECT_GT(DarkPixels(before), 500) << "axes and labels";
   EXPECT_GT(DarkPixels(after), DarkPixels(before) + 300) << "markers and curve";
+
+  // Fit > Refine Cell through its dialog: the listing's two silicon lines give a cubic cell,
+  // which the panel shows with its esd.
+  answers.Then([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<CellDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GroupField()->text(), "F d -3 m");
+    QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  window_->Command(MenuCommand::RefineCell);
+  EXPECT_TRUE(answers.AllUsed());
+  EXPECT_TRUE(window_->Panel()->Text().contains("\nCell of film.pid, F d -3 m:1 (227)\na = 5.43"))
+      << window_->Panel()->Text().toStdString();
 
   // The next Open starts from these readings and this file; cancelled, the new calibration
   // converted nothing: the title names no file, the chart counts no row outside its range.

@@ -1,0 +1,50 @@
+#pragma once
+
+// Fit > Refine Cell: the sample's cell from the lines of the last converted listing, and
+// how the panel, Copy Calibration and Export CIF show it.
+
+#include <string>
+
+#include "cell/cell_refinement.h"
+#include "convert/cif_blocks.h"
+
+namespace pellum {
+
+struct AppState;
+class Platform;
+
+// The last refined cell: the listing whose lines gave it, the group and the refinement.
+// Kept until the next Open, which converts (or fails to convert) another file.
+struct WindowCell {
+  std::string listingPath;
+  CellSpaceGroup group;
+  RefinedCell refined;
+  CifCell cif;  // the listing's CIF block
+};
+
+// Asks for the trial cell, the space group and the tolerance (state.cellEntries), then indexes
+// and refines the lines of the listing the last Open converted, calibrated with the current
+// calibration and its covariance. The cell is kept in state.cell and shown
+// (CalibrationChanged), the entries kept at state.cellSettingPath. Nothing is applied, and
+// the reason is said under "No cell!", when the last Open converted no listing (or a
+// profile), the listing changed since, the entries are not a cell of the group's shape, a
+// known group and a tolerance, or the lines do not support a cell. Nothing before the first
+// calibration, nor when the dialog is cancelled.
+void RefineCellCommand(AppState& state, Platform& platform);
+
+// The cell as the panel shows it, in the crystallographer's notation, after a blank line;
+// empty without one:
+//   Cell of film.pid, F d -3 m:1 (227)
+//   a = 5.43102(3) Å
+//   ...
+//   alpha = 90°
+//   V = 160.19(2) Å³
+//   M(20) = 152.3, F(30) = 88.1 (0.0101°, 31)
+//   Lines: 20 indexed, 1 unindexed, 0 ambiguous, 1 outlier (3 1 1)
+std::string CellSummary(const AppState& state);
+
+// The cell's lines, for Copy Calibration: one row each,
+//   "3 1 1  56.1224  56.1230  -0.0006  -0.41  outlier", "- - -  33.2915  unindexed"
+std::string CellLineTable(const AppState& state);
+
+}  // namespace pellum

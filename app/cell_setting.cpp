@@ -1,0 +1,62 @@
+#include "app/cell_setting.h"
+
+#include <vector>
+
+#include "app/setting_file.h"
+
+namespace pellum {
+namespace {
+
+// The kept line is short: eight fields of a few characters each; a longer file is no setting.
+constexpr std::size_t kMostSettingBytes = 512;
+
+std::vector<std::string> Fields(std::string_view text, char separator) {
+  std::vector<std::string> fields;
+  while (true) {
+    const std::size_t at = text.find(separator);
+    fields.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos)
+      return fields;
+    text.remove_prefix(at + 1);
+  }
+}
+
+}  // namespace
+
+std::string CellText(const CellEntries& entries) {
+  std::string text;
+  for (const std::string& value : entries.cell)
+    text += (text.empty() ? "" : ",") + value;
+  return text;
+}
+
+void ReadCellSetting(const std::string& settingPath, CellEntries& entries) {
+  const std::string text = ReadSettingLine(settingPath, kMostSettingBytes);
+  if (text.size() >= kMostSettingBytes)
+    return;
+  const std::vector<std::string> fields = Fields(text, '|');
+  if (fields.size() != 3)
+    return;
+  const std::vector<std::string> cell = Fields(fields[0], ',');
+  if (cell.size() != 6)
+    return;
+  for (std::size_t i = 0; i < 6; ++i)
+    entries.cell[i] = cell[i];
+  entries.spaceGroup = fields[1];
+  entries.tolerance = fields[2];
+}
+
+bool WriteCellSetting(const std::string& settingPath, const CellEntries& entries) {
+  const std::string line = CellText(entries) + '|' + entries.spaceGroup + '|' + entries.tolerance;
+  if (line.find_first_of("\n\r") != std::string::npos)
+    return false;
+  for (const std::string& value : entries.cell)
+    if (value.find_first_of("|,") != std::string::npos)
+      return false;
+  if (entries.spaceGroup.find('|') != std::string::npos ||
+      entries.tolerance.find('|') != std::string::npos)
+    return false;
+  return WriteSettingLine(settingPath, line);
+}
+
+}  // namespace pellum
