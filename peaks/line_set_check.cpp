@@ -28,14 +28,6 @@ double Area(const ReflectionSearch& r) {
   return r.height * r.fwhm;
 }
 
-std::span<const ProfilePoint> Within(std::span<const ProfilePoint> points, double low,
-                                     double high) {
-  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
-  const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
-  const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);
-  return {first, last};
-}
-
 // How far from the line at maxScale a set's positions may lie before the scale they need
 // is told apart from it, at least: beyond a film's own bends and a faint peak's error.
 constexpr double kScaleTolerance = 0.04;
@@ -65,8 +57,8 @@ struct SetMeasures {
 // Whether the profile goes 0.3 degree (three points) to each side of at, flat there or not
 // (a profile whose background was subtracted is 0 between its peaks).
 bool CoversPlace(std::span<const ProfilePoint> points, double at) {
-  return Within(points, at - kCoverReach, at).size() >= kCoverPoints &&
-         Within(points, at, at + kCoverReach).size() >= kCoverPoints;
+  return PointsBetween(points, at - kCoverReach, at).size() >= kCoverPoints &&
+         PointsBetween(points, at, at + kCoverReach).size() >= kCoverPoints;
 }
 
 SetLine FitSetLine(std::span<const ReflectionSearch> reflections, double maxScale) {
@@ -123,7 +115,7 @@ SetMeasures MeasureSet(std::span<const ReflectionSearch> reflections,
 double ClearPeakAreaAt(std::span<const ProfilePoint> points, double at, double tolerance,
                        double width, double step, const FinderOptions& o) {
   const std::span<const ProfilePoint> zone =
-      Within(points, at - o.window - 2.0 * o.maxFwhm, at + o.window + 2.0 * o.maxFwhm);
+      PointsBetween(points, at - o.window - 2.0 * o.maxFwhm, at + o.window + 2.0 * o.maxFwhm);
   const double noise = NoiseLevel(zone);
   const std::vector<PeakCandidate> candidates =
       FindPeakCandidates(zone, at - o.window, at + o.window, 1.5 * o.maxFwhm, noise, 3.0);
@@ -166,7 +158,7 @@ int OtherClearPeaks(std::span<const ReflectionSearch> found, std::span<const Pro
     const double low = r.position - o.maxOffset;
     const double high = r.position + o.maxOffset;
     const std::span<const ProfilePoint> zone =
-        Within(points, low - 2.0 * o.maxFwhm, high + 2.0 * o.maxFwhm);
+        PointsBetween(points, low - 2.0 * o.maxFwhm, high + 2.0 * o.maxFwhm);
     for (const PeakCandidate& c : FindPeakCandidates(zone, low, high, 1.5 * o.maxFwhm,
                                                      NoiseLevel(zone), o.minSnr, smoothing))
       others += std::abs(c.centre - r.position) > m.tolerance ? 1 : 0;

@@ -27,14 +27,6 @@ constexpr double kKAlpha2WidthRatio = 1.6;
 // the noise at least this many times minSnr.
 constexpr double kClearForKAlpha2 = 4.0;
 
-std::span<const ProfilePoint> Within(std::span<const ProfilePoint> points, double low,
-                                     double high) {
-  const auto byTwoTheta = [](const ProfilePoint& p, double x) { return p.twoTheta < x; };
-  const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
-  const auto last = std::lower_bound(first, points.end(), high, byTwoTheta);
-  return {first, last};
-}
-
 // Whether K-alpha2 stands apart from the line's K-alpha1 by kResolvedWidths or more.
 bool Resolved(const ReflectionSearch& r, double ratio) {
   return KAlpha2TwoTheta(r.position, ratio) - r.position >= kResolvedWidths * r.fwhm;
@@ -46,8 +38,8 @@ bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch&
                    const FinderOptions& options) {
   const double at = KAlpha2TwoTheta(r.position, options.kAlpha2Ratio);
   PeakFitRequest request;
-  request.step =
-      std::max(TypicalStep(Within(points, r.position - r.fwhm, at + r.fwhm)), kProfileBinWidth);
+  request.step = std::max(TypicalStep(PointsBetween(points, r.position - r.fwhm, at + r.fwhm)),
+                          kProfileBinWidth);
   request.peak = {at, r.fwhm};
   request.neighbours.push_back({r.position, r.fwhm});
   for (const PeakShape& neighbour : r.fit.neighbours) {
