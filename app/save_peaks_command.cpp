@@ -1,0 +1,139 @@
+#include "app/save_peaks_command.h"
+
+#include <filesystem>
+#include <span>
+
+#include "app/reference_line_set.h"
+#include "calib/hkl_text.h"
+#include "convert/conversion_finish.h"
+#include "convert/input_formats.h"
+#include "io/replacing_output_file.h"
+#include "peaks/profile_points.h"
+#include "ui/user_texts.h"
+
+namespace pellum {
+namespace {
+
+bool IsProfile(const std::string& path) {
+  const InputFormat* format = path.empty() ? nullptr : FormatOfPath(path);
+  return format != nullptr && format->holds == InputHolds::Profile;
+}
+
+// The list's name beside its profile, as pellum-cli's --peaks names it: film.txt -> film.dat.
+std::string SuggestedPeaksPath(const std::string& profile) {
+  const std::filesystem::path path(profile);
+  return (path.parent_path() / (path.stem().string() + ".dat")).string();
+}
+
+// Which reference the peaks were found against: its lines and radiation.
+std::string ReferenceKeyOf(const Reference& reference) {
+  return reference.standard + ' ' + reference.radiation + ' ' +
+         std::to_string(reference.wavelength) + ' ' + std::to_string(reference.a) + ' ' +
+         std::to_string(reference.c);
+}
+
+// Reads the profile and finds its peaks into view; false, said, when it cannot be read.
+bool FindInto(const std::string& profile, const Reference& reference, FilmView& view,
+              Platform& platform) {
+  LineSet set;
+  std::string error;
+  if (!LineSetOf(reference, set, error)) {
+    platform.ShowMessage(error, texts::kWarningCaption, MessageKind::Warning);
+    return false;
+  }
+  std::vector<ProfilePoint> points;
+  const TwoThetaSpan whole[] = {kWholeProfile};
+  if (!ReadProfileFile(profile, whole, points, platform) ||
+      !FindFilmPeaks(profile, set, {}, kDefaultMinPeakSnr, view.peaks, platform))
+    return false;
+  view.twoTheta.reserve(points.size());
+  view.intensity.reserve(points.size());
+  for (const ProfilePoint& p : points) {
+    view.twoTheta.push_back(p.twoTheta);
+    view.intensity.push_back(p.intensity);
+  }
+  for (std::size_t k = 0; view.peaks.standardFound && k < view.peaks.standard.lines.size(); ++k) {
+    const ReflectionSearch& r = view.peaks.standard.lines[k];
+    if (r.Found() && k < set.lines.size())
+      view.standardLines.push_back(
+          {r.position, HklText(set.lines[k].h, set.lines[k].k, set.lines[k].l)});
+  }
+  for (const ProfilePeak& p : view.peaks.sample)
+    view.samplePeaks.push_back({p.position, ""});
+  return true;
+}
+
+void SayPeaksFound(const FilmView& view, Platform& platform) {
+  platform.ShowStatus(std::to_string(view.peaks.sample.size()) +
+                      std::string(texts::kPeaksOfSample) + view.profile +
+                      (view.peaks.standardFound ? "" : std::string(texts::kStandardNotInProfile)));
+}
+
+}  // namespace
+
+std::string FilmProfileOf(const AppState& state) {
+  if (IsProfile(state.convertedPath))
+    return state.convertedPath;
+  return IsProfile(state.readingsProfile) ? state.readingsProfile : "";
+}
+
+bool FilmViewIsCurrent(const AppState& state) {
+  const std::string profile = FilmProfileOf(state);
+  return state.calibrated && !profile.empty() && state.film.profile == profile &&
+         state.film.referenceKey == ReferenceKeyOf(state.calibrationReference) &&
+         state.film.stamp == StampOf(profile);
+}
+
+bool FindFilmView(AppState& state, Platform& platform) {
+  if (FilmViewIsCurrent(state))
+    return true;
+  state.film = FilmView{};
+  const std::string profile = FilmProfileOf(state);
+  if (!state.calibrated || profile.empty())
+    return false;
+  FilmView view;
+  view.profile = profile;
+  view.stamp = StampOf(profile);
+  view.referenceKey = ReferenceKeyOf(state.calibrationReference);
+  if (!FindInto(profile, state.calibrationReference, view, platform))
+    return false;
+  state.film = std::move(view);
+  SayPeaksFound(state.film, platform);
+  return true;
+}
+
+void ShowProfileView(AppState& state, Platform& platform) {
+  state.chartView = ChartView::Profile;
+  if (!FindFilmView(state, platform) && FilmProfileOf(state).empty())
+    platform.ShowStatus(texts::kNoFilmProfile);
+  platform.InvalidateChart();
+}
+
+void SavePeaks(AppState& state, Platform& platform) {
+  if (!state.calibrated)
+    return;
+  const std::string profile = FilmProfileOf(state);
+  if (profile.empty()) {
+    platform.ShowMessage(texts::kNoFilmProfile, texts::kInfoCaption, MessageKind::Information);
+    return;
+  }
+  if (!FindFilmView(state, platform))
+    return;  // said with the path
+  const FileFilter filter{std::string(texts::kReflectionListFilter), "*.dat"};
+  std::string path;
+  if (!platform.ShowSaveFileDialog(texts::kSavePeaksTitle, std::span(&filter, 1),
+                                   SuggestedPeaksPath(profile), path))
+    return;
+  ReplacingOutputFile output(path);
+  if (!output.Open()) {
+    platform.ShowMessage(path, texts::kCannotOpenOutput, MessageKind::Error);
+    return;
+  }
+  const ConversionOutcome outcome =
+      WriteCalibratedPeakList(output.Stream(), path, state.film.peaks.sample,
+                              state.calibrationReference.wavelength, state.coefficients);
+  if (FinishConversion(outcome, output, profile, path, platform) == 1)
+    SayPeaksFound(state.film, platform);
+}
+
+}  // namespace pellum
