@@ -16,7 +16,8 @@ ProfileChartData ProfileChartDataOf(const FilmView& view, const CalibrationCoeff
   return data;
 }
 
-void MoveProfileView(FilmView& view, const CalibrationCoefficients& c, ProfileMove move) {
+void MoveProfileView(FilmView& view, const CalibrationCoefficients& c, ProfileMove move,
+                     double degrees) {
   ProfileChartData data = ProfileChartDataOf(view, c);
   const ProfileRange shown = ShownProfileRange(data);
   data.from = data.to = 0.0;
@@ -44,6 +45,11 @@ void MoveProfileView(FilmView& view, const CalibrationCoefficients& c, ProfileMo
       break;
     case ProfileMove::PanRight:
       from += 0.25 * span;
+      break;
+    case ProfileMove::PanBy:
+      if (view.from >= view.to)
+        return;  // the whole profile has nowhere to go
+      from += degrees;
       break;
     case ProfileMove::Whole:
       break;

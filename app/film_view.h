@@ -28,10 +28,11 @@ struct FilmView {
 ProfileChartData ProfileChartDataOf(const FilmView& view, const CalibrationCoefficients& c);
 
 // How the profile view moves: halves or doubles the range about its middle, shifts it by a
-// quarter of itself, or shows the whole profile again. The range never leaves the profile,
-// nor narrows below 0.02 degree.
+// quarter of itself or by degrees (PanBy: a drag), or shows the whole profile again. The
+// range never leaves the profile, nor narrows below 0.02 degree.
 //   whole 20..95, ZoomIn -> 38.75..76.25; then PanRight -> 48.125..85.625; Whole -> 20..95
-enum class ProfileMove { ZoomIn, ZoomOut, PanLeft, PanRight, Whole };
-void MoveProfileView(FilmView& view, const CalibrationCoefficients& c, ProfileMove move);
+enum class ProfileMove { ZoomIn, ZoomOut, PanLeft, PanRight, PanBy, Whole };
+void MoveProfileView(FilmView& view, const CalibrationCoefficients& c, ProfileMove move,
+                     double degrees = 0.0);
 
 }  // namespace pellum

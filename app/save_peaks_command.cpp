@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <span>
 
+#include "app/input_file_step.h"
 #include "app/reference_line_set.h"
 #include "calib/hkl_text.h"
 #include "convert/conversion_finish.h"
@@ -63,10 +64,11 @@ bool FindInto(const std::string& profile, const Reference& reference, FilmView& 
   return true;
 }
 
-void SayPeaksFound(const FilmView& view, Platform& platform) {
-  platform.ShowStatus(std::to_string(view.peaks.sample.size()) +
-                      std::string(texts::kPeaksOfSample) + view.profile +
-                      (view.peaks.standardFound ? "" : std::string(texts::kStandardNotInProfile)));
+// "16 peaks of the sample from /d/film.txt", and what else the user must know of them.
+void SayPeaksFound(const FilmView& view, Platform& platform, const std::string& more = "") {
+  platform.ShowStatus(
+      std::to_string(view.peaks.sample.size()) + std::string(texts::kPeaksOfSample) + view.profile +
+      (view.peaks.standardFound ? "" : std::string(texts::kStandardNotInProfile)) + more);
 }
 
 }  // namespace
@@ -129,11 +131,17 @@ void SavePeaks(AppState& state, Platform& platform) {
     platform.ShowMessage(path, texts::kCannotOpenOutput, MessageKind::Error);
     return;
   }
+  // Peaks outside the calibrated range are converted by extrapolation, as any listing's
+  // rows are, and said so.
+  ConversionStats stats;
+  stats.rangeLow = state.calibration.quality.rangeLow;
+  stats.rangeHigh = state.calibration.quality.rangeHigh;
   const ConversionOutcome outcome =
       WriteCalibratedPeakList(output.Stream(), path, state.film.peaks.sample,
-                              state.calibrationReference.wavelength, state.coefficients);
+                              state.calibrationReference.wavelength, state.coefficients, &stats);
   if (FinishConversion(outcome, output, profile, path, platform) == 1)
-    SayPeaksFound(state.film, platform);
+    SayPeaksFound(state.film, platform,
+                  stats.rowsOutsideRange > 0 ? "; " + ExtrapolationNote(stats) : "");
 }
 
 }  // namespace pellum

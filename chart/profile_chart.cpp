@@ -176,6 +176,8 @@ void PaintProfileChart(Canvas& canvas, int clientWidth, int clientHeight,
     plot.low = shown ? plot.low - 1.0 : 0.0;
     plot.high = shown ? plot.high + 1.0 : 1.0;
   }
+  // A twentieth of headroom, so that the highest peak stands clear of the marks above it.
+  plot.high += 0.05 * (plot.high - plot.low);
   const std::string highest = TickText(plot.high, NiceStep(plot.high - plot.low, 5));
   plot.left = 2 + canvas.TextWidth(highest) + 8 + canvas.TextWidth("0");
   plot.right = clientWidth - 12;

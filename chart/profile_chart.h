@@ -39,7 +39,8 @@ struct ProfileChartData {
 // tick with its hkl (labels that would print into one another are thinned, in order), each
 // sample's peak a short tick; a legend says which is which (where it fits). Without points, the
 // axes alone and "No profile".
-//   a profile of 20..95 degrees, the whole shown, 800 x 600 -> ticks at 20, 30, .. 90
+//   a profile of 20..95 degrees, the whole shown, 800 x 600 -> ticks at 20, 30, .. 90, the
+//   highest point a twentieth below the top of the intensity axis
 void PaintProfileChart(Canvas& canvas, int clientWidth, int clientHeight,
                        const ProfileChartData& data);
 

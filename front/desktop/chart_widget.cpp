@@ -1,8 +1,11 @@
 #include "front/desktop/chart_widget.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
+#include "app/save_peaks_command.h"
 #include "app/window_commands.h"
 #include "front/canvas/painter_canvas.h"
 #include "front/desktop/chart_minimum_size.h"
@@ -31,6 +34,39 @@ void ChartWidget::paintEvent(QPaintEvent*) {
 void ChartWidget::resizeEvent(QResizeEvent* event) {
   HandleResize(state_, event->size().width(), event->size().height());
   // The mapping depends on the whole area, so every pixel changes with its size.
+  update();
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event) {
+  if (state_.chartView != ChartView::Profile || !FilmViewIsCurrent(state_) ||
+      event->angleDelta().y() == 0) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  MoveProfileView(state_.film, state_.coefficients,
+                  event->angleDelta().y() > 0 ? ProfileMove::ZoomIn : ProfileMove::ZoomOut);
+  update();
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event) {
+  dragX_ = static_cast<int>(event->position().x());
+  QWidget::mousePressEvent(event);
+}
+
+// The profile follows the pointer: a drag across the plot's width moves it by the range
+// shown (the plot is the widget less its margins, so a little faster than the pointer).
+void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  const int x = static_cast<int>(event->position().x());
+  if (!(event->buttons() & Qt::LeftButton) || state_.chartView != ChartView::Profile ||
+      !FilmViewIsCurrent(state_) || width() <= 0) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
+  const ProfileRange shown =
+      ShownProfileRange(ProfileChartDataOf(state_.film, state_.coefficients));
+  MoveProfileView(state_.film, state_.coefficients, ProfileMove::PanBy,
+                  (dragX_ - x) * (shown.to - shown.from) / width());
+  dragX_ = x;
   update();
 }
 

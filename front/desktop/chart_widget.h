@@ -21,10 +21,15 @@ class ChartWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The profile view: the wheel zooms, a drag pans.
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   AppState& state_;
   std::ostream& trace_;
+  int dragX_ = 0;
 };
 
 }  // namespace pellum

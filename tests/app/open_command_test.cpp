@@ -609,7 +609,10 @@ TEST_F(OpenCommandTest, ThePeaksOfTheFilmAreSavedCalibrated) {
                 "message Info|Output file is saved as <dir>/film.dat|information",
                 "save title=Save Peaks As filter=*.dat start=<dir>/film.dat",
                 "message Cannot open an output file!|<dir>/missing/film.dat|error"}));
-  EXPECT_EQ(platform_.statuses.back(), "16 peaks of the sample from <dir>/film.txt");
+  // Calcite's 0 1 2 at 23.0 lies below silicon 1 1 1, where the calibration extrapolates.
+  EXPECT_EQ(platform_.statuses.back(),
+            "16 peaks of the sample from <dir>/film.txt; 1 row lies outside the calibrated "
+            "range, 28.45 to 88.04 degrees: converted by extrapolation.");
   std::ifstream list(InFolder("film.dat"));
   std::string line;
   std::vector<std::string> rows;
@@ -687,13 +690,21 @@ TEST_F(OpenCommandTest, TheProfileViewShowsTheFilmsPeaksAndZooms) {
     last = shown;
   }
 
+  // A drag moves the range by its degrees; the whole profile does not move.
+  MoveProfileView(state_.film, state_.coefficients, ProfileMove::PanBy, 1.0);
+  EXPECT_GE(state_.film.from, state_.film.to);
+  HandleCommand(state_, platform_, MenuCommand::ProfileZoomIn, std::cout);
+  const double from = state_.film.from;
+  MoveProfileView(state_.film, state_.coefficients, ProfileMove::PanBy, 1.0);
+  EXPECT_NEAR(state_.film.from, from + 1.0, 1e-9);
+
   RecordingCanvas canvas;
   HandleResize(state_, 800, 600);
   std::ostream quiet(nullptr);
   HandlePaint(state_, canvas, quiet);
   const std::vector<RecordingCanvas::Operation> texts = canvas.Named("TextOut");
   EXPECT_TRUE(
-      std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "4 2 2"; }));
+      std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "3 1 1"; }));
   platform_.log.clear();
   platform_.saves = {{true, InFolder("film-profile.svg")}};
   HandleCommand(state_, platform_, MenuCommand::SaveChart, std::cout);

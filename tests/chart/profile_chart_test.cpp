@@ -75,9 +75,9 @@ TEST(ProfileChart, MarksStandAtTheirCalibratedTwoTheta) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Calibrated 2 theta"), texts.end());
 }
 
-// The whole film at several sizes: the spike narrower than a pixel reaches the top of the
-// intensity axis, the profile takes at most four lines a pixel column, and every text lies
-// inside the area.
+// The whole film at several sizes: the spike narrower than a pixel stands at its height
+// (the highest, a twentieth below the top of the axis), the profile takes at most four lines a
+// pixel column, and every text lies inside the area.
 TEST(ProfileChart, EveryPeakIsDrawnWholeAndTextsStayInside) {
   for (const auto& [width, height] : {std::pair{800, 600}, {500, 300}, {1600, 400}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
@@ -98,7 +98,8 @@ TEST(ProfileChart, EveryPeakIsDrawnWholeAndTextsStayInside) {
     for (const Op& op : lines)
       if (op.args[1] > top + 14)
         spikeTop = std::min(spikeTop, op.args[1]);
-    EXPECT_EQ(spikeTop, axisTop);  // the spike's 5000 at the top of the axis
+    // The spike's 5000 near the top of the axis, a twentieth below it.
+    EXPECT_NEAR(spikeTop, axisTop + (height - 2 * 14 - 14 - axisTop) / 21.0, 2.0);
     for (const Op& op : p.canvas.Named("TextOut")) {
       EXPECT_GE(op.args[0], 0) << op.text;
       EXPECT_LE(op.args[0] + 7 * static_cast<int>(op.text.size()), width) << op.text;
