@@ -21,6 +21,7 @@ struct FilmView {
   std::vector<double> twoTheta, intensity;
   FilmPeaks peaks;
   std::vector<ProfileMark> standardLines, samplePeaks;
+  std::vector<std::size_t> standardFound;  // each standard mark's line in peaks.standard
   double from = 0.0, to = 0.0;
 };
 

@@ -5,10 +5,12 @@
 
 #include "app/input_file_step.h"
 #include "app/reference_line_set.h"
+#include "calib/fixed_notation.h"
 #include "calib/hkl_text.h"
 #include "convert/conversion_finish.h"
 #include "convert/input_formats.h"
 #include "io/replacing_output_file.h"
+#include "peaks/line_readings.h"
 #include "peaks/profile_points.h"
 #include "ui/user_texts.h"
 
@@ -55,9 +57,11 @@ bool FindInto(const std::string& profile, const Reference& reference, FilmView& 
   }
   for (std::size_t k = 0; view.peaks.standardFound && k < view.peaks.standard.lines.size(); ++k) {
     const ReflectionSearch& r = view.peaks.standard.lines[k];
-    if (r.Found() && k < set.lines.size())
-      view.standardLines.push_back(
-          {r.position, HklText(set.lines[k].h, set.lines[k].k, set.lines[k].l)});
+    if (!r.Found() || k >= set.lines.size())
+      continue;
+    view.standardLines.push_back(
+        {r.position, HklText(set.lines[k].h, set.lines[k].k, set.lines[k].l)});
+    view.standardFound.push_back(k);
   }
   for (const ProfilePeak& p : view.peaks.sample)
     view.samplePeaks.push_back({p.position, ""});
@@ -142,6 +146,44 @@ void SavePeaks(AppState& state, Platform& platform) {
   if (FinishConversion(outcome, output, profile, path, platform) == 1)
     SayPeaksFound(state.film, platform,
                   stats.rowsOutsideRange > 0 ? "; " + ExtrapolationNote(stats) : "");
+}
+
+std::string ProfileTipAt(const AppState& state, const Canvas& canvas, int x, int y) {
+  if (state.chartView != ChartView::Profile || !FilmViewIsCurrent(state))
+    return "";
+  const FilmView& view = state.film;
+  const auto hit = ProfileMarkAt(canvas, state.clientWidth, state.clientHeight,
+                                 ProfileChartDataOf(view, state.coefficients), x, y);
+  if (!hit)
+    return "";
+  // The su as pellum-cli prints it: a standard's line rounded up to four decimals, a
+  // sample's peak to five.
+  std::string tip, suText;
+  double reading = 0.0, height = 0.0, fwhm = 0.0, snr = 0.0;
+  if (hit->standard) {
+    const ReflectionSearch& r = view.peaks.standard.lines[view.standardFound[hit->index]];
+    tip = state.calibrationReference.material + ' ' + view.standardLines[hit->index].label;
+    reading = r.position, height = r.height, fwhm = r.fwhm, snr = r.snr;
+    suText = UncertaintyText(r);
+  } else {
+    const ProfilePeak& p = view.peaks.sample[hit->index];
+    tip = std::string(texts::kSamplePeakTip);
+    reading = p.position, height = p.height, fwhm = p.fwhm, snr = p.snr;
+    AppendFixed(suText, p.su, 5);
+  }
+  tip += texts::kTipCalibrated;
+  AppendFixed(tip, CalibratedTwoTheta(state.coefficients, reading), 4);
+  tip += texts::kTipRead;
+  AppendFixed(tip, reading, hit->standard ? 4 : 5);
+  tip += texts::kTipSu;
+  tip += suText;
+  tip += texts::kTipHeight;
+  AppendFixed(tip, height, 1);
+  tip += texts::kTipFwhm;
+  AppendFixed(tip, fwhm, 4);
+  tip += texts::kTipSnr;
+  AppendFixed(tip, snr, 1);
+  return tip;
 }
 
 }  // namespace pellum

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/platform.h"
+#include "ui/canvas.h"
 
 namespace pellum {
 
@@ -39,5 +40,11 @@ void ShowProfileView(AppState& state, Platform& platform);
 // failure with the path. Before the first calibration nothing;
 // without a profile the message says so and no dialog is shown.
 void SavePeaks(AppState& state, Platform& platform);
+
+// The tooltip of the profile view at (x, y), measured with canvas as the view is painted:
+// the values of the standard's line or the sample's peak there, or empty.
+//   "silicon 1 1 1: 28.4420 calibrated, read 28.3650 su 0.0004; height 3139.3, FWHM 0.1435,
+//    S/N 165.8"
+std::string ProfileTipAt(const AppState& state, const Canvas& canvas, int x, int y);
 
 }  // namespace pellum

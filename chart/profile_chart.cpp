@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "chart/correction_chart.h"
@@ -153,6 +155,67 @@ ProfileRange ShownProfileRange(const ProfileChartData& d) {
   return {std::min(a, b), std::max(a, b)};
 }
 
+namespace {
+
+// Where the plot lies for these texts and this range: false when there is no room for one.
+// shown says whether any point lies in the range.
+bool LayOut(const Canvas& canvas, int clientWidth, int clientHeight, const ProfileChartData& data,
+            Plot& plot, bool& shown) {
+  const int h = canvas.TextHeight();
+  const ProfileRange range = ShownProfileRange(data);
+  plot.from = range.from;
+  plot.to = range.to;
+  shown = plot.from < plot.to && IntensityRange(data, plot.from, plot.to, plot.low, plot.high);
+  if (!shown || !(plot.low < plot.high)) {
+    plot.low = shown ? plot.low - 1.0 : 0.0;
+    plot.high = shown ? plot.high + 1.0 : 1.0;
+  }
+  // A twentieth of headroom, so that the highest peak stands clear of the marks above it.
+  plot.high += 0.05 * (plot.high - plot.low);
+  const std::string highest = TickText(plot.high, NiceStep(plot.high - plot.low, 5));
+  plot.left = 2 + canvas.TextWidth(highest) + 8 + canvas.TextWidth("0");
+  plot.right = clientWidth - 12;
+  plot.top = 2 + h + 6 + h + 4 + kStandardTick + 4;
+  plot.bottom = clientHeight - (2 * h + 14);
+  return plot.right - plot.left >= 20 && plot.bottom - plot.top >= 20;
+}
+
+// The mark of marks nearest to x within reach pixels, or none.
+std::optional<std::size_t> Nearest(const Plot& plot, const ProfileChartData& d,
+                                   std::span<const ProfileMark> marks, int x, int reach) {
+  std::optional<std::size_t> best;
+  int bestDistance = reach + 1;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const double at = CalibratedTwoTheta(d.coefficients, marks[i].reading);
+    if (!plot.Shows(at))
+      continue;
+    const int distance = std::abs(plot.X(at) - x);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<ProfileMarkHit> ProfileMarkAt(const Canvas& canvas, int clientWidth, int clientHeight,
+                                            const ProfileChartData& data, int x, int y) {
+  Plot plot;
+  bool shown = false;
+  if (!LayOut(canvas, clientWidth, clientHeight, data, plot, shown) || !shown || y > plot.bottom ||
+      x < plot.left - 4 || x > plot.right + 4)
+    return std::nullopt;
+  constexpr int kReach = 4;
+  // A standard's line first: it is the one drawn long.
+  if (const auto i = Nearest(plot, data, data.standardLines, x, kReach))
+    return ProfileMarkHit{true, *i};
+  if (const auto i = Nearest(plot, data, data.samplePeaks, x, kReach))
+    return ProfileMarkHit{false, *i};
+  return std::nullopt;
+}
+
 void PaintProfileChart(Canvas& canvas, int clientWidth, int clientHeight,
                        const ProfileChartData& data) {
   canvas.Clear();
@@ -167,23 +230,8 @@ void PaintProfileChart(Canvas& canvas, int clientWidth, int clientHeight,
     canvas.TextOut(legendLeft, 2, texts::kProfileLegend);
 
   Plot plot;
-  const ProfileRange range = ShownProfileRange(data);
-  plot.from = range.from;
-  plot.to = range.to;
-  const bool shown =
-      plot.from < plot.to && IntensityRange(data, plot.from, plot.to, plot.low, plot.high);
-  if (!shown || !(plot.low < plot.high)) {
-    plot.low = shown ? plot.low - 1.0 : 0.0;
-    plot.high = shown ? plot.high + 1.0 : 1.0;
-  }
-  // A twentieth of headroom, so that the highest peak stands clear of the marks above it.
-  plot.high += 0.05 * (plot.high - plot.low);
-  const std::string highest = TickText(plot.high, NiceStep(plot.high - plot.low, 5));
-  plot.left = 2 + canvas.TextWidth(highest) + 8 + canvas.TextWidth("0");
-  plot.right = clientWidth - 12;
-  plot.top = 2 + h + 6 + h + 4 + kStandardTick + 4;
-  plot.bottom = clientHeight - (2 * h + 14);
-  if (plot.right - plot.left < 20 || plot.bottom - plot.top < 20)
+  bool shown = false;
+  if (!LayOut(canvas, clientWidth, clientHeight, data, plot, shown))
     return;  // no room for a plot: the legend alone
   const std::string axis(texts::kProfileAxis);
   canvas.TextOut((plot.left + plot.right - canvas.TextWidth(axis)) / 2, plot.bottom + 8 + h, axis);

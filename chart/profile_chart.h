@@ -3,6 +3,8 @@
 // The film's profile as the window's third chart: the intensity against calibrated two-theta,
 // the standard's lines and the sample's peaks marked, over the range the user zoomed to.
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,6 +45,16 @@ struct ProfileChartData {
 //   highest point a twentieth below the top of the intensity axis
 void PaintProfileChart(Canvas& canvas, int clientWidth, int clientHeight,
                        const ProfileChartData& data);
+
+// The mark under the pointer at (x, y), as PaintProfileChart lays them out on canvas: the
+// standard's line or the sample's peak within 4 pixels of x (a standard's line first), over
+// the plot's foot; none elsewhere. For a tooltip of its values.
+struct ProfileMarkHit {
+  bool standard = false;  // standardLines[index], else samplePeaks[index]
+  std::size_t index = 0;
+};
+std::optional<ProfileMarkHit> ProfileMarkAt(const Canvas& canvas, int clientWidth, int clientHeight,
+                                            const ProfileChartData& data, int x, int y);
 
 // The calibrated range the chart shows: from..to when from < to, else the whole profile's
 // (its first and last point calibrated); 0..0 without points.

@@ -132,6 +132,15 @@ inline constexpr std::string_view kProfileIntensity = "Intensity";
 inline constexpr std::string_view kProfileLegend =
     "long ticks: the standard's lines (hkl); short: the sample's peaks";
 inline constexpr std::string_view kProfileNone = "No profile of the film is known";
+// A mark's tooltip: "peak: 29.4170 calibrated, read 29.32757 su 0.00027; height 5116.4,
+// FWHM 0.1461, S/N 704.4".
+inline constexpr std::string_view kSamplePeakTip = "peak";
+inline constexpr std::string_view kTipCalibrated = ": ";
+inline constexpr std::string_view kTipRead = " calibrated, read ";
+inline constexpr std::string_view kTipSu = " su ";
+inline constexpr std::string_view kTipHeight = "; height ";
+inline constexpr std::string_view kTipFwhm = ", FWHM ";
+inline constexpr std::string_view kTipSnr = ", S/N ";
 inline constexpr std::string_view kDefaultProfileChartName = "calibration-profile.svg";
 inline constexpr std::string_view kChartNameRefused =
     "A chart's file name must end in .svg, .png or .pdf!";

@@ -1,9 +1,13 @@
 #include "front/desktop/chart_widget.h"
 
+#include <QHelpEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "app/save_peaks_command.h"
 #include "app/window_commands.h"
@@ -35,6 +39,25 @@ void ChartWidget::resizeEvent(QResizeEvent* event) {
   HandleResize(state_, event->size().width(), event->size().height());
   // The mapping depends on the whole area, so every pixel changes with its size.
   update();
+}
+
+bool ChartWidget::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip)
+    return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  // The texts measured as the paint measures them, on an image of the widget's resolution.
+  QImage image(1, 1, QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+  image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+  QPainter painter(&image);
+  painter.setFont(font());
+  PainterCanvas canvas(painter, size());
+  const std::string tip = ProfileTipAt(state_, canvas, help->pos().x(), help->pos().y());
+  if (tip.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+  return true;
 }
 
 void ChartWidget::wheelEvent(QWheelEvent* event) {

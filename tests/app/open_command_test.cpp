@@ -703,8 +703,17 @@ TEST_F(OpenCommandTest, TheProfileViewShowsTheFilmsPeaksAndZooms) {
   std::ostream quiet(nullptr);
   HandlePaint(state_, canvas, quiet);
   const std::vector<RecordingCanvas::Operation> texts = canvas.Named("TextOut");
-  EXPECT_TRUE(
-      std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "3 1 1"; }));
+  const auto label =
+      std::find_if(texts.begin(), texts.end(), [](const auto& op) { return op.text == "3 1 1"; });
+  ASSERT_NE(label, texts.end());
+  // Its tooltip: the line's values, its reading calibrated (texts measure 0 here, so the
+  // label starts at its tick).
+  const std::string tip = ProfileTipAt(state_, canvas, label->args[0], 300);
+  EXPECT_EQ(tip.rfind("silicon 3 1 1: 56.0", 0), 0u) << tip;
+  EXPECT_NE(tip.find(" calibrated, read 56.0205 su 0.0010; height 959.3, FWHM 0.1767"),
+            std::string::npos)
+      << tip;
+  EXPECT_EQ(ProfileTipAt(state_, canvas, label->args[0] + 40, 300), "");
   platform_.log.clear();
   platform_.saves = {{true, InFolder("film-profile.svg")}};
   HandleCommand(state_, platform_, MenuCommand::SaveChart, std::cout);

@@ -75,6 +75,28 @@ TEST(ProfileChart, MarksStandAtTheirCalibratedTwoTheta) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Calibrated 2 theta"), texts.end());
 }
 
+// The mark under the pointer, for its tooltip: the standard's line or the sample's peak
+// within a few pixels, none between marks or below the plot.
+TEST(ProfileChart, TheMarkUnderThePointerIsFound) {
+  Painted p;
+  p.Paint(800, 600, 28.0, 30.0);
+  const ProfileChartData data{
+      p.film.twoTheta, p.film.intensity, {0.0, 0.1, 1.0, 0.0}, p.standard, p.sample, 28.0, 30.0};
+  const auto at = [&](double x, int y) { return ProfileMarkAt(p.canvas, 800, 600, data, x, y); };
+  const double x111 = p.CentreOf("1 1 1"), x29 = p.CentreOf("29.0"), x30 = p.CentreOf("30.0");
+  ASSERT_GT(x111, 0.0);
+  ASSERT_GT(x30, x29);
+  const double x294 = x29 + 0.4 * (x30 - x29);  // the sample's peak read at 29.3
+  const auto standard = at(x111 + 1, 300), sample = at(x294 - 2, 300);
+  ASSERT_TRUE(standard && sample);
+  EXPECT_TRUE(standard->standard);
+  EXPECT_EQ(standard->index, 0u);
+  EXPECT_FALSE(sample->standard);
+  EXPECT_EQ(sample->index, 0u);
+  EXPECT_FALSE(at(x29, 300));
+  EXPECT_FALSE(at(x294, 599));
+}
+
 // The whole film at several sizes: the spike narrower than a pixel stands at its height
 // (the highest, a twentieth below the top of the axis), the profile takes at most four lines a
 // pixel column, and every text lies inside the area.
