@@ -70,8 +70,10 @@ bool FindInto(const std::string& profile, const Reference& reference, FilmView& 
 
 // "16 peaks of the sample from /d/film.txt", and what else the user must know of them.
 void SayPeaksFound(const FilmView& view, Platform& platform, const std::string& more = "") {
+  const std::size_t count = view.peaks.sample.size();
   platform.ShowStatus(
-      std::to_string(view.peaks.sample.size()) + std::string(texts::kPeaksOfSample) + view.profile +
+      std::to_string(count) +
+      std::string(count == 1 ? texts::kPeakOfSample : texts::kPeaksOfSample) + view.profile +
       (view.peaks.standardFound ? "" : std::string(texts::kStandardNotInProfile)) + more);
 }
 

@@ -111,6 +111,7 @@ inline constexpr std::string_view kNoFilmProfile =
     "film's profile, then save its peaks.";
 // In the status bar after the list is saved: "17 peaks of the sample from /d/film.txt".
 inline constexpr std::string_view kPeaksOfSample = " peaks of the sample from ";
+inline constexpr std::string_view kPeakOfSample = " peak of the sample from ";
 inline constexpr std::string_view kStandardNotInProfile =
     " (the standard's lines are not in it: every peak is taken as the sample's)";
 
