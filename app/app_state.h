@@ -8,6 +8,7 @@
 #include "app/calibration_operation.h"
 #include "app/cell_command.h"
 #include "app/cell_setting.h"
+#include "app/film_view.h"
 #include "app/open_file_settings.h"
 #include "app/reference_entries.h"
 #include "calib/calibration_coefficients.h"
@@ -22,7 +23,7 @@
 
 namespace pellum {
 
-enum class ChartView { Calibration, Correction };
+enum class ChartView { Calibration, Correction, Profile };
 
 // The one record of the program's state, owned by the shell from start-up to exit.
 struct AppState {
@@ -55,6 +56,12 @@ struct AppState {
   // calibration chart labels.
   bool calibrated = false;
   CalibrationOutcome calibration;
+  // The reference the last calibration was made against, as the finder takes it: Save
+  // Peaks As looks for its lines, and the sample's peaks apart, in the film's profile.
+  Reference calibrationReference;
+  // The profile the last calibration's readings were taken from (From Profile...), or the
+  // same profile as the calibration before took them from; empty when they were typed.
+  std::string readingsProfile;
 
   // The rule the next fit follows (Fit Model in the window), kept between runs at
   // modelSettingPath as the last folder is; empty to keep nothing.
@@ -62,9 +69,13 @@ struct AppState {
   std::string modelSettingPath;
   bool modelSettingFailed = false;
 
-  // Which chart the window shows: the calibration chart first, or the correction chart.
+  // Which chart the window shows: the calibration chart first, the correction chart, or the
+  // film's profile.
   // Save Chart As saves the one shown.
   ChartView chartView = ChartView::Calibration;
+  // The film's profile and peaks, found once for the profile view and Save Peaks As, with the
+  // range the profile view shows.
+  FilmView film;
 
   // The last converted file: full path and name without folders. Empty at start and after
   // a conversion that failed; the open-file dialog starts on inputPath, which is also the

@@ -65,7 +65,10 @@ CalibrationOutcome CalibrateAsking(const Reference& reference, CalibrationReques
   return Calibrate(reference, request);
 }
 
-void Keep(CalibrationOutcome& outcome, AppState& state) {
+void Keep(CalibrationOutcome& outcome, const Reference& reference, const std::string& profile,
+          AppState& state) {
+  state.calibrationReference = reference;
+  state.readingsProfile = profile;
   state.points = outcome.points;
   state.pointCount = static_cast<int>(outcome.points.size());
   state.coefficients = outcome.coefficients;
@@ -91,9 +94,16 @@ void KeepReferenceChoice(AppState& state, Platform& platform, const std::string&
 }  // namespace
 
 int RunCalibrationCommand(AppState& state, Platform& platform, std::ostream& console) {
+  // The profile the readings come from: one the dialog took them from, or the one the last
+  // calibration's came from when the dialog starts there still.
+  std::string profile =
+      state.inputPath == state.readingsProfile ? state.readingsProfile : std::string();
   while (true) {
     const std::string chosenBefore = state.reference.Key();
+    const std::string pathBefore = state.inputPath;
     platform.ShowEntryDialog(state.entries, state.reference, state.inputPath);
+    if (state.inputPath != pathBefore)
+      profile = state.inputPath;
     KeepReferenceChoice(state, platform, chosenBefore);
     Reference reference;
     CalibrationRequest request;
@@ -113,7 +123,7 @@ int RunCalibrationCommand(AppState& state, Platform& platform, std::ostream& con
       return 0;
     }
     const FitResult result = outcome.result;
-    Keep(outcome, state);
+    Keep(outcome, reference, profile, state);
     // The chart, the panel and the commands show the new calibration from here on, through
     // the report's warning and the file dialog that follow.
     platform.CalibrationChanged();

@@ -21,8 +21,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 namespace {
 
-// "film-chart.svg", or "film-correction.svg" for the correction chart.
+// "film-chart.svg", "film-correction.svg" for the correction chart, "film-profile.svg" for
+// the profile.
 std::string ChartName(const AppState& state) {
+  if (state.chartView == ChartView::Profile)
+    return SuggestedFilmPath(state, "-profile.svg", texts::kDefaultProfileChartName);
   return state.chartView == ChartView::Correction
              ? SuggestedFilmPath(state, "-correction.svg", texts::kDefaultCorrectionChartName)
              : SuggestedFilmPath(state, "-chart.svg", texts::kDefaultChartName);

@@ -12,8 +12,10 @@
 #include "app/reference_setting.h"
 #include "app/remembered_folder.h"
 #include "app/save_chart_command.h"
+#include "app/save_peaks_command.h"
 #include "chart/calibration_chart.h"
 #include "chart/correction_chart.h"
+#include "chart/profile_chart.h"
 #include "refs/reference_readings.h"
 #include "ui/user_texts.h"
 
@@ -43,6 +45,19 @@ void ChooseModel(AppState& state, Platform& platform, ModelRule rule) {
   }
 }
 
+// The profile view's zoom and pan, while it shows a profile.
+void MoveProfile(AppState& state, Platform& platform, MenuCommand command) {
+  if (state.chartView != ChartView::Profile || !FilmViewIsCurrent(state))
+    return;
+  const ProfileMove move = command == MenuCommand::ProfileZoomIn     ? ProfileMove::ZoomIn
+                           : command == MenuCommand::ProfileZoomOut  ? ProfileMove::ZoomOut
+                           : command == MenuCommand::ProfilePanLeft  ? ProfileMove::PanLeft
+                           : command == MenuCommand::ProfilePanRight ? ProfileMove::PanRight
+                                                                     : ProfileMove::Whole;
+  MoveProfileView(state.film, state.coefficients, move);
+  platform.InvalidateChart();
+}
+
 }  // namespace
 
 void HandleCreate(AppState& state, Platform& platform) {
@@ -60,6 +75,13 @@ void HandleResize(AppState& state, int clientWidth, int clientHeight) {
 }
 
 void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace) {
+  if (state.chartView == ChartView::Profile) {
+    // A profile found for an earlier calibration or film is not this one's.
+    PaintProfileChart(canvas, state.clientWidth, state.clientHeight,
+                      FilmViewIsCurrent(state) ? ProfileChartDataOf(state.film, state.coefficients)
+                                               : ProfileChartData{});
+    return;
+  }
   const std::vector<std::string> title = ReferenceTitleLines(state.calibration.reference);
   if (state.chartView == ChartView::Correction) {
     PaintCorrectionChart(
@@ -98,6 +120,9 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
         // dialog or a failure, though the next dialog still starts on the last file.
         const bool converted = RunInputFileStep(state, platform) == InputFileOutcome::Converted;
         SetMainTitle(platform, converted ? state.inputTitle : std::string_view());
+        // The profile shown follows the new calibration and the film it converted.
+        if (state.chartView == ChartView::Profile)
+          ShowProfileView(state, platform);
       }
       break;
     case MenuCommand::SaveCalibration:
@@ -114,6 +139,19 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       break;
     case MenuCommand::RefineCell:
       RefineCellCommand(state, platform);
+      break;
+    case MenuCommand::SavePeaks:
+      SavePeaks(state, platform);
+      break;
+    case MenuCommand::ShowProfileChart:
+      ShowProfileView(state, platform);
+      break;
+    case MenuCommand::ProfileZoomIn:
+    case MenuCommand::ProfileZoomOut:
+    case MenuCommand::ProfilePanLeft:
+    case MenuCommand::ProfilePanRight:
+    case MenuCommand::ProfileWhole:
+      MoveProfile(state, platform, command);
       break;
     case MenuCommand::Exit:
       platform.CloseMainWindow();

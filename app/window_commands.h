@@ -30,8 +30,17 @@ enum class MenuCommand : int {
   ModelLine = 40013,
   ModelQuadratic = 40014,
   ModelSignificant = 40015,
+  // File > Save Peaks As...: the sample's peaks of the film's profile, calibrated.
+  SavePeaks = 40020,
+  // View > Profile, and its zoom and pan (+, -, Left, Right, Home).
+  ShowProfileChart = 40021,
+  ProfileZoomIn = 40022,
+  ProfileZoomOut = 40023,
+  ProfilePanLeft = 40024,
+  ProfilePanRight = 40025,
+  ProfileWhole = 40026,
   // Fit: the sample's cell from the last converted listing's lines.
-  RefineCell = 40020,
+  RefineCell = 40027,
 };
 inline constexpr MenuCommand IDM_ABOUT = MenuCommand::About;
 inline constexpr MenuCommand IDM_OPEN = MenuCommand::Open;
@@ -68,8 +77,10 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace);
 // Open converted) as a powder CIF; these three do nothing before the first. SaveChart saves the
 // chart shown as a picture. ShowCalibrationChart and ShowCorrectionChart choose the chart shown;
 // the four Model commands choose the rule of the next fit and keep it (a setting that cannot be
-// written is said once a run). RefineCell refines the sample's cell (RefineCellCommand). Any
-// other identifier is ignored.
+// written is said once a run). RefineCell refines the sample's cell (RefineCellCommand).
+// SavePeaks writes the sample's peaks of the film's profile calibrated (SavePeaks).
+// ShowProfileChart shows the film's profile with its peaks (found once), and the five
+// Profile commands zoom and pan it while it is shown. Any other identifier is ignored.
 void HandleCommand(AppState& state, Platform& platform, MenuCommand command, std::ostream& console);
 
 // The window is gone: the calibration points are released.

@@ -86,17 +86,6 @@ Window WindowOf(const CorrectionChartData& d) {
   return w;
 }
 
-// A value with the decimals its tick step needs: 0.002 with step 0.001 -> "0.002".
-std::string TickText(double value, double step) {
-  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
-  std::string text(48, '\0');
-  const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;  // no "-0.000"
-  const auto r = std::to_chars(text.data(), text.data() + text.size(), shown,
-                               std::chars_format::fixed, decimals);
-  text.resize(static_cast<std::size_t>(r.ptr - text.data()));
-  return text;
-}
-
 std::string Fixed(double value, int decimals) {
   std::string text(48, '\0');
   const auto r = std::to_chars(text.data(), text.data() + text.size(), value,
@@ -284,6 +273,16 @@ std::vector<bool> ShownHklLabels(const Canvas& canvas, const Layout& l,
 }
 
 }  // namespace
+
+std::string TickText(double value, double step) {
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
+  std::string text(48, '\0');
+  const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;  // no "-0.000"
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), shown,
+                               std::chars_format::fixed, decimals);
+  text.resize(static_cast<std::size_t>(r.ptr - text.data()));
+  return text;
+}
 
 double NiceStep(double span, int parts) {
   if (!(span > 0.0) || !std::isfinite(span) || parts < 1)

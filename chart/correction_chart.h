@@ -51,4 +51,8 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
 // NiceStep(0.0052, 5) -> 0.002, NiceStep(60, 5) -> 20, NiceStep(0.3, 4) -> 0.1.
 double NiceStep(double span, int parts);
 
+// A tick's value with the decimals its step needs, never "-0":
+// TickText(0.002, 0.001) -> "0.002", TickText(30, 10) -> "30", TickText(-1e-12, 0.5) -> "0.0".
+std::string TickText(double value, double step);
+
 }  // namespace pellum

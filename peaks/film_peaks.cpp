@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "calib/fixed_notation.h"
 
@@ -63,6 +64,17 @@ void WritePeakListing(std::ostream& out, std::span<const ProfilePeak> peaks, dou
     AppendFixed(line, p.su, 5);
     out << line << '\n';
   }
+}
+
+ConversionOutcome WriteCalibratedPeakList(std::ostream& out, std::string_view outputPath,
+                                          std::span<const ProfilePeak> peaks, double wavelength,
+                                          const CalibrationCoefficients& coefficients,
+                                          ConversionStats* stats,
+                                          const std::vector<RowIndices>* indices) {
+  // The list is the listing --peaks-out writes, converted as any listing is.
+  std::stringstream listing;
+  WritePeakListing(listing, peaks, wavelength);
+  return ConvertListing(listing, out, outputPath, coefficients, stats, indices);
 }
 
 }  // namespace pellum

@@ -7,8 +7,13 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "calib/calibration_coefficients.h"
+#include "convert/conversion_outcome.h"
+#include "convert/conversion_stats.h"
+#include "convert/listing_converter.h"
 #include "peaks/line_finder.h"
 #include "peaks/profile_peaks.h"
 #include "ui/message_sink.h"
@@ -38,5 +43,15 @@ bool FindFilmPeaks(const std::string& path, const LineSet& set, const FinderOpti
 //   2-Theta d(A) BG Height I% Area FWHM SU
 //   28.44170 3.135659 20.0 1000.0 100.0 108.52 0.1000 0.00030
 void WritePeakListing(std::ostream& out, std::span<const ProfilePeak> peaks, double wavelength);
+
+// The peaks' calibrated reflection list onto out: their peak listing (WritePeakListing),
+// converted with coefficients as any listing is (ConvertListing, outputPath its first line,
+// the rows indexed with indices when given). pellum-cli's --peaks and the window's Save
+// Peaks As both write it here.
+ConversionOutcome WriteCalibratedPeakList(std::ostream& out, std::string_view outputPath,
+                                          std::span<const ProfilePeak> peaks, double wavelength,
+                                          const CalibrationCoefficients& coefficients,
+                                          ConversionStats* stats = nullptr,
+                                          const std::vector<RowIndices>* indices = nullptr);
 
 }  // namespace pellum

@@ -103,6 +103,18 @@ inline constexpr std::string_view kSaveCalibrationTitle = "Save Calibration";
 inline constexpr std::string_view kCalibrationFilter = "Calibration Files (*.cal)";
 inline constexpr std::string_view kDefaultCalibrationName = "calibration.cal";
 
+// File > Save Peaks As...: the sample's peaks of the film's profile, calibrated.
+inline constexpr std::string_view kSavePeaksTitle = "Save Peaks As";
+inline constexpr std::string_view kReflectionListFilter = "Reflection Lists (*.dat)";
+inline constexpr std::string_view kNoFilmProfile =
+    "No profile of this film is known: take the readings with From Profile..., or open the "
+    "film's profile, then save its peaks.";
+// In the status bar after the list is saved: "17 peaks of the sample from /d/film.txt".
+inline constexpr std::string_view kPeaksOfSample = " peaks of the sample from ";
+inline constexpr std::string_view kPeakOfSample = " peak of the sample from ";
+inline constexpr std::string_view kStandardNotInProfile =
+    " (the standard's lines are not in it: every peak is taken as the sample's)";
+
 // The chart saved as a picture.
 inline constexpr std::string_view kSaveChartTitle = "Save Chart As";
 inline constexpr std::string_view kSvgFilter = "SVG Pictures (*.svg)";
@@ -115,6 +127,22 @@ inline constexpr std::string_view kDefaultCorrectionChartName = "calibration-cor
 inline constexpr std::string_view kCorrectionNoBand = "   no su band: as many readings";
 inline constexpr std::string_view kCorrectionNoBandWhy = "   as coefficients leave no scatter";
 inline constexpr std::string_view kChartSavedPrefix = "Chart is saved as ";
+// View > Profile: the film's profile with its lines marked.
+inline constexpr std::string_view kProfileAxis = "Calibrated 2 theta";
+inline constexpr std::string_view kProfileIntensity = "Intensity";
+inline constexpr std::string_view kProfileLegend =
+    "long ticks: the standard's lines (hkl); short: the sample's peaks";
+inline constexpr std::string_view kProfileNone = "No profile of the film is known";
+// A mark's tooltip: "peak: 29.4170 calibrated, read 29.32757 su 0.00027; height 5116.4,
+// FWHM 0.1461, S/N 704.4".
+inline constexpr std::string_view kSamplePeakTip = "peak";
+inline constexpr std::string_view kTipCalibrated = ": ";
+inline constexpr std::string_view kTipRead = " calibrated, read ";
+inline constexpr std::string_view kTipSu = " su ";
+inline constexpr std::string_view kTipHeight = "; height ";
+inline constexpr std::string_view kTipFwhm = ", FWHM ";
+inline constexpr std::string_view kTipSnr = ", S/N ";
+inline constexpr std::string_view kDefaultProfileChartName = "calibration-profile.svg";
 inline constexpr std::string_view kChartNameRefused =
     "A chart's file name must end in .svg, .png or .pdf!";
 

@@ -1,11 +1,8 @@
 #include "front/cli/find_peaks.h"
 
-#include <sstream>
-
 #include "calib/fixed_notation.h"
 #include "calib/hkl_text.h"
 #include "convert/conversion_finish.h"
-#include "convert/listing_converter.h"
 #include "convert/output_naming.h"
 #include "front/cli/cli_run.h"
 #include "front/cli/console_messages.h"
@@ -133,17 +130,14 @@ bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
           {CalibratedTwoTheta(coefficients, p.position), p.su, p.position, p.height});
     cell.refused = !RefineLinesCell(path, request, *cell.quality, refined, out, err);
   }
-  // The list is the listing --peaks-out writes, converted as any listing is.
-  std::stringstream listing;
-  WritePeakListing(listing, film.sample, reference.wavelength);
   ReplacingOutputFile output(path);
   if (!output.Open()) {
     messages.ShowMessage(path, texts::kCannotOpenOutput, MessageKind::Error);
     return false;
   }
-  const ConversionOutcome outcome =
-      ConvertListing(listing, output.Stream(), path, coefficients, &stats,
-                     cell.request != nullptr && !cell.refused ? &refined.indices : nullptr);
+  const ConversionOutcome outcome = WriteCalibratedPeakList(
+      output.Stream(), path, film.sample, reference.wavelength, coefficients, &stats,
+      cell.request != nullptr && !cell.refused ? &refined.indices : nullptr);
   return FinishConversion(outcome, output, profile, path, messages) == 1;
 }
 

@@ -21,10 +21,16 @@ class ChartWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The profile view: the wheel zooms, a drag pans, a mark's values in its tooltip.
+  bool event(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   AppState& state_;
   std::ostream& trace_;
+  int dragX_ = 0;
 };
 
 }  // namespace pellum

@@ -69,6 +69,7 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
   saveCalibration_ =
       AddCommand(file, QStringLiteral("Save &Calibration..."), MenuCommand::SaveCalibration);
   exportCif_ = AddCommand(file, QStringLiteral("Export C&IF..."), MenuCommand::ExportCif);
+  savePeaks_ = AddCommand(file, QStringLiteral("Save &Peaks As..."), MenuCommand::SavePeaks);
   AddCommand(file, QStringLiteral("&Exit"), IDM_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   copyCalibration_ =
@@ -81,10 +82,28 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
   correctionChart_ =
       AddCommand(view, QStringLiteral("C&orrection Chart"), MenuCommand::ShowCorrectionChart,
                  QKeySequence(Qt::CTRL | Qt::Key_2));
-  for (QAction* chart : {calibrationChart_, correctionChart_}) {
+  profileChart_ = AddCommand(view, QStringLiteral("&Profile"), MenuCommand::ShowProfileChart,
+                             QKeySequence(Qt::CTRL | Qt::Key_3));
+  for (QAction* chart : {calibrationChart_, correctionChart_, profileChart_}) {
     chart->setCheckable(true);
     charts->addAction(chart);
   }
+  // The profile's zoom and pan, live only while it is shown: the arrows stay the panel's
+  // otherwise.
+  view->addSeparator();
+  const struct {
+    const char* text;
+    MenuCommand command;
+    QKeySequence key;
+  } moves[] = {
+      {"Zoom &In", MenuCommand::ProfileZoomIn, QKeySequence(Qt::Key_Plus)},
+      {"Zoom O&ut", MenuCommand::ProfileZoomOut, QKeySequence(Qt::Key_Minus)},
+      {"Pan Le&ft", MenuCommand::ProfilePanLeft, QKeySequence(Qt::Key_Left)},
+      {"Pan Ri&ght", MenuCommand::ProfilePanRight, QKeySequence(Qt::Key_Right)},
+      {"&Whole Profile", MenuCommand::ProfileWhole, QKeySequence(Qt::Key_Home)},
+  };
+  for (const auto& move : moves)
+    profileMoves_.push_back(AddCommand(view, QString::fromUtf8(move.text), move.command, move.key));
   view->addSeparator();
   QAction* togglePanel = panel_->toggleViewAction();
   togglePanel->setText(QStringLiteral("&Calibration Panel"));
@@ -220,10 +239,14 @@ void MainWindow::ShowCalibration() {
   panel_->ShowSummary(PanelSummary(state_));
   calibrationChart_->setChecked(state_.chartView == ChartView::Calibration);
   correctionChart_->setChecked(state_.chartView == ChartView::Correction);
+  profileChart_->setChecked(state_.chartView == ChartView::Profile);
+  for (QAction* move : profileMoves_)
+    move->setEnabled(state_.chartView == ChartView::Profile);
   for (const auto& [action, rule] : modelActions_)
     action->setChecked(state_.modelRule == rule);
   saveCalibration_->setEnabled(state_.calibrated);
   exportCif_->setEnabled(state_.calibrated);
+  savePeaks_->setEnabled(state_.calibrated);
   copyCalibration_->setEnabled(state_.calibrated);
   refineCell_->setEnabled(state_.calibrated);
 }

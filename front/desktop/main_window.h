@@ -65,6 +65,9 @@ class MainWindow : public QMainWindow {
   QLabel* status_ = nullptr;
   QAction* saveCalibration_ = nullptr;
   QAction* exportCif_ = nullptr;
+  QAction* savePeaks_ = nullptr;
+  QAction* profileChart_ = nullptr;
+  std::vector<QAction*> profileMoves_;  // zoom and pan, live while the profile is shown
   QAction* copyCalibration_ = nullptr;
   QAction* refineCell_ = nullptr;
   QAction* calibrationChart_ = nullptr;

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/calibration_record_commands.h"
+#include "app/save_peaks_command.h"
 #include "app/window_commands.h"
 #include "calib/calibration_record.h"
 #include "tests/app/scripted_platform.h"
+#include "tests/chart/recording_canvas.h"
 #include "tests/support/temporary_folder.h"
 
 namespace pellum {
@@ -572,6 +574,152 @@ TEST_F(OpenCommandTest, TheCifHoldsTheCalibrationAndTheLastConversion) {
   const std::string calibrationOnly((std::istreambuf_iterator<char>(alone)), {});
   EXPECT_NE(calibrationOnly.find("data_calibration"), std::string::npos);
   EXPECT_EQ(calibrationOnly.find("film.pid"), std::string::npos);
+}
+
+// Save Peaks As: nothing before a calibration; without a known profile of the film it says
+// so and asks for no path; after readings taken From Profile, or a profile converted, the
+// sample's peaks of that profile calibrated, the standard's six lines left out, or the
+// failure with its path. A calibration from typed readings knows no profile again.
+TEST_F(OpenCommandTest, ThePeaksOfTheFilmAreSavedCalibrated) {
+  HandleCommand(state_, platform_, MenuCommand::SavePeaks, std::cout);
+  EXPECT_TRUE(platform_.log.empty());
+  fs::copy_file(std::string(PELLUM_SOURCE_DIR) + "/examples/film-profile.txt",
+                InFolder("film.txt"));
+  // Typed readings and a listing converted: no profile of the film is known.
+  OpenTheListing();
+  EXPECT_EQ(FilmProfileOf(state_), "");
+  platform_.log.clear();
+  HandleCommand(state_, platform_, MenuCommand::SavePeaks, std::cout);
+  ASSERT_EQ(platform_.log.size(), 1u);
+  EXPECT_EQ(platform_.log[0].rfind("message Info|No profile of this film is known", 0), 0u);
+
+  // Readings From Profile, then the listing converted: the readings' profile is the film's.
+  platform_.profileTaken = InFolder("film.txt");
+  platform_.readings = {kSix};
+  platform_.files = {{true, InFolder("film.pid")}};
+  HandleCommand(state_, platform_, IDM_OPEN, std::cout);
+  EXPECT_EQ(FilmProfileOf(state_), InFolder("film.txt"));
+  platform_.log.clear();
+  platform_.saves = {{true, InFolder("film.dat")}, {true, InFolder("missing/film.dat")}};
+  HandleCommand(state_, platform_, MenuCommand::SavePeaks, std::cout);
+  HandleCommand(state_, platform_, MenuCommand::SavePeaks, std::cout);
+  EXPECT_EQ(platform_.log,
+            (std::vector<std::string>{
+                "save title=Save Peaks As filter=*.dat start=<dir>/film.dat",
+                "message Info|Output file is saved as <dir>/film.dat|information",
+                "save title=Save Peaks As filter=*.dat start=<dir>/film.dat",
+                "message Cannot open an output file!|<dir>/missing/film.dat|error"}));
+  // Calcite's 0 1 2 at 23.0 lies below silicon 1 1 1, where the calibration extrapolates.
+  EXPECT_EQ(platform_.statuses.back(),
+            "16 peaks of the sample from <dir>/film.txt; 1 row lies outside the calibrated "
+            "range, 28.45 to 88.04 degrees: converted by extrapolation.");
+  std::ifstream list(InFolder("film.dat"));
+  std::string line;
+  std::vector<std::string> rows;
+  while (std::getline(list, line))
+    rows.push_back(line);
+  ASSERT_EQ(rows.size(), 18u);  // the path, 16 peaks, the closing 0 0 0
+  EXPECT_EQ(rows.front(), InFolder("film.dat"));
+  // Calcite's 1 0 4 near 29.4, calibrated as the converter calibrates a reading; silicon's
+  // 1 1 1 near 28.44 is the standard's, not listed.
+  const auto near = [&](double at) {
+    return std::count_if(rows.begin() + 1, rows.end(), [&](const std::string& row) {
+      std::istringstream fields(row);
+      int h = 0, k = 0, l = 0;
+      double twoTheta = 0.0;
+      return (fields >> h >> k >> l >> twoTheta) && std::fabs(twoTheta - at) < 0.1;
+    });
+  };
+  EXPECT_EQ(near(29.4), 1);
+  EXPECT_EQ(near(28.44), 0);
+
+  // The next calibration's readings typed: the profile is no longer known to be the film's.
+  platform_.readings = {kSix};
+  platform_.files = {{false, ""}};
+  HandleCommand(state_, platform_, IDM_OPEN, std::cout);
+  EXPECT_EQ(FilmProfileOf(state_), "");
+  // A profile converted is the film's.
+  platform_.readings = {kSix};
+  platform_.files = {{true, InFolder("film.txt")}};
+  HandleCommand(state_, platform_, IDM_OPEN, std::cout);
+  EXPECT_EQ(FilmProfileOf(state_), InFolder("film.txt"));
+}
+
+// View > Profile: without a profile the status bar says how to have one; after readings
+// taken From Profile the film's peaks are found once, the standard's six lines named, the
+// view zooms and pans within the profile, and Save Chart As saves it.
+TEST_F(OpenCommandTest, TheProfileViewShowsTheFilmsPeaksAndZooms) {
+  HandleCommand(state_, platform_, MenuCommand::ShowProfileChart, std::cout);
+  EXPECT_EQ(state_.chartView, ChartView::Profile);
+  EXPECT_EQ(platform_.statuses.back().rfind("No profile of this film is known", 0), 0u);
+  fs::copy_file(std::string(PELLUM_SOURCE_DIR) + "/examples/film-profile.txt",
+                InFolder("film.txt"));
+  platform_.profileTaken = InFolder("film.txt");
+  platform_.readings = {kSix};
+  platform_.files = {{false, ""}};
+  HandleCommand(state_, platform_, IDM_OPEN, std::cout);  // the view follows the calibration
+  EXPECT_EQ(platform_.statuses.back(), "16 peaks of the sample from <dir>/film.txt");
+  ASSERT_EQ(state_.film.standardLines.size(), 6u);
+  EXPECT_EQ(state_.film.standardLines.front().label, "1 1 1");
+  const std::size_t said = platform_.statuses.size();
+  HandleCommand(state_, platform_, MenuCommand::ShowProfileChart, std::cout);
+  EXPECT_EQ(platform_.statuses.size(), said);  // found once
+
+  // Half the profile, panned a quarter of it twice to its start, and no further.
+  struct Move {
+    MenuCommand command;
+    bool whole;
+    bool moves;
+  };
+  ProfileRange last{};
+  for (const Move& move : {Move{MenuCommand::ProfileZoomIn, false, true},
+                           Move{MenuCommand::ProfilePanLeft, false, true},
+                           Move{MenuCommand::ProfilePanLeft, false, true},
+                           Move{MenuCommand::ProfilePanLeft, false, false},
+                           Move{MenuCommand::ProfileZoomOut, true, true},
+                           Move{MenuCommand::ProfileZoomIn, false, true},
+                           Move{MenuCommand::ProfilePanRight, false, true},
+                           Move{MenuCommand::ProfileWhole, true, true}}) {
+    HandleCommand(state_, platform_, move.command, std::cout);
+    EXPECT_EQ(state_.film.from >= state_.film.to, move.whole);
+    const ProfileRange shown =
+        ShownProfileRange(ProfileChartDataOf(state_.film, state_.coefficients));
+    EXPECT_GE(shown.from, CalibratedTwoTheta(state_.coefficients, state_.film.twoTheta.front()));
+    EXPECT_LE(shown.to, CalibratedTwoTheta(state_.coefficients, state_.film.twoTheta.back()));
+    EXPECT_EQ(std::fabs(shown.from - last.from) + std::fabs(shown.to - last.to) > 1e-9, move.moves);
+    last = shown;
+  }
+
+  // A drag moves the range by its degrees; the whole profile does not move.
+  MoveProfileView(state_.film, state_.coefficients, ProfileMove::PanBy, 1.0);
+  EXPECT_GE(state_.film.from, state_.film.to);
+  HandleCommand(state_, platform_, MenuCommand::ProfileZoomIn, std::cout);
+  const double from = state_.film.from;
+  MoveProfileView(state_.film, state_.coefficients, ProfileMove::PanBy, 1.0);
+  EXPECT_NEAR(state_.film.from, from + 1.0, 1e-9);
+
+  RecordingCanvas canvas;
+  HandleResize(state_, 800, 600);
+  std::ostream quiet(nullptr);
+  HandlePaint(state_, canvas, quiet);
+  const std::vector<RecordingCanvas::Operation> texts = canvas.Named("TextOut");
+  const auto label =
+      std::find_if(texts.begin(), texts.end(), [](const auto& op) { return op.text == "3 1 1"; });
+  ASSERT_NE(label, texts.end());
+  // Its tooltip: the line's values, its reading calibrated (texts measure 0 here, so the
+  // label starts at its tick).
+  const std::string tip = ProfileTipAt(state_, canvas, label->args[0], 300);
+  EXPECT_EQ(tip.rfind("silicon 3 1 1: 56.0", 0), 0u) << tip;
+  EXPECT_NE(tip.find(" calibrated, read 56.0205 su 0.0010; height 959.3, FWHM 0.1767"),
+            std::string::npos)
+      << tip;
+  EXPECT_EQ(ProfileTipAt(state_, canvas, label->args[0] + 40, 300), "");
+  platform_.log.clear();
+  platform_.saves = {{true, InFolder("film-profile.svg")}};
+  HandleCommand(state_, platform_, MenuCommand::SaveChart, std::cout);
+  ASSERT_EQ(platform_.log.size(), 3u);
+  EXPECT_NE(platform_.log[0].find("start=<dir>/film-profile.svg"), std::string::npos);
+  EXPECT_EQ(platform_.log[2], "message Info|Chart is saved as <dir>/film-profile.svg|information");
 }
 
 }  // namespace
