@@ -151,6 +151,24 @@ double NoiseLevel(std::span<const ProfilePoint> points) {
   return std::max(1.4826 * Median(std::move(deviations)), LeastNoise(points));
 }
 
+double BackgroundNoiseLevel(std::span<const ProfilePoint> points) {
+  std::vector<double> levels;
+  levels.reserve(points.size());
+  for (const ProfilePoint& p : points) {
+    levels.push_back(p.intensity);
+  }
+  const double median = Median(std::move(levels));
+  std::vector<double> deviations;
+  deviations.reserve(points.size());
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const double deviation = Deviation(points[i - 1], points[i], points[i + 1]);
+    if (points[i].intensity <= median && !std::isnan(deviation)) {
+      deviations.push_back(deviation);
+    }
+  }
+  return std::max(1.4826 * Median(std::move(deviations)), LeastNoise(points));
+}
+
 std::vector<PeakCandidate> FindPeakCandidates(std::span<const ProfilePoint> points, double low,
                                               double high, double reach, double noise,
                                               double minStrength, double smoothing) {

@@ -26,6 +26,12 @@ double TypicalStep(std::span<const ProfilePoint> points);
 // its sums. 0 for a profile whose intensities are all 0.
 double NoiseLevel(std::span<const ProfilePoint> points);
 
+// NoiseLevel of the background alone: of the points at or below the median intensity. Where
+// peaks crowd, their points are a good share of a stretch and, counted, scatter more than
+// the background's; a peak's clarity is told against the background it stands on.
+//   points of 100 +- 10 noise with a fifth of them on peaks of 1000 -> about 10
+double BackgroundNoiseLevel(std::span<const ProfilePoint> points);
+
 // The candidates whose maxima lie in [low, high], strongest first, among points sorted by
 // two-theta. The profile is smoothed over max(smoothing, 1.2 steps) on each side, so that
 // noise does not split a peak (0.02 degree suits a film's peaks; ProfileWidths gives it for

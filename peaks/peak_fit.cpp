@@ -302,15 +302,23 @@ Range PointsWithin(std::span<const ProfilePoint> points, double low, double high
 }
 
 // The nearest neighbour on each side whose flank (1.5 widths) reaches the peak's range,
-// and that is not the peak itself (closer than `apart` times its width).
+// and that is not the peak itself (closer than `apart` times its width). A shoulder's range
+// runs on to its K-alpha2 with doublets: a line beside it there is fitted with it.
 std::vector<PeakGuess> ReachingNeighbours(const PeakGuess& peak,
                                           const std::vector<PeakGuess>& others, double reach,
-                                          double apart) {
+                                          double apart, const PeakFitRequest& request) {
+  const auto second = [&](double centre) {
+    return request.kAlpha2 && request.shoulder ? KAlpha2TwoTheta(centre, request.kAlpha2Ratio)
+                                               : centre;
+  };
   std::optional<PeakGuess> below;
   std::optional<PeakGuess> above;
   for (const PeakGuess& other : others) {
     const double distance = std::abs(other.centre - peak.centre);
-    if (distance < apart * peak.fwhm || distance - 1.5 * other.fwhm > reach) {
+    const double flank = 1.5 * other.fwhm;
+    const bool reaches = other.centre - flank <= second(peak.centre) + reach &&
+                         other.centre + flank >= peak.centre - reach;
+    if (distance < apart * peak.fwhm || !reaches) {
       continue;
     }
     std::optional<PeakGuess>& side = other.centre < peak.centre ? below : above;
@@ -410,13 +418,13 @@ PeakFit FitPeak(std::span<const ProfilePoint> points, const PeakFitRequest& requ
                              : request.peak;
   const double reach = std::max(1.5 * peak.fwhm, 5.0 * step);
   std::vector<PeakGuess> others = request.neighbours;
-  if (request.kAlpha2) {
+  if (request.kAlpha2 && !request.shoulder) {
     // A candidate where the peak's own K-alpha2 stands is that line, not a neighbour.
     const double own = KAlpha2TwoTheta(peak.centre, request.kAlpha2Ratio);
     std::erase_if(others,
                   [&](const PeakGuess& g) { return std::abs(g.centre - own) < 0.5 * peak.fwhm; });
   }
-  const std::vector<PeakGuess> neighbours = ReachingNeighbours(peak, others, reach, 0.4);
+  const std::vector<PeakGuess> neighbours = ReachingNeighbours(peak, others, reach, 0.4, request);
   if (neighbours.empty()) {
     return alone;
   }
@@ -426,7 +434,7 @@ PeakFit FitPeak(std::span<const ProfilePoint> points, const PeakFitRequest& requ
     return alone;
   }
   const PeakGuess fitted{together.peak.centre, together.peak.fwhm};
-  const std::vector<PeakGuess> apart = ReachingNeighbours(fitted, neighbours, reach, 0.8);
+  const std::vector<PeakGuess> apart = ReachingNeighbours(fitted, neighbours, reach, 0.8, request);
   if (apart.size() == neighbours.size()) {
     return together;
   }

@@ -30,8 +30,10 @@ struct PeakFitRequest {
   bool kAlpha2 = false;
   // K-alpha2's wavelength over K-alpha1's: copper's, or another tube's.
   double kAlpha2Ratio = kKAlpha2WavelengthRatio;
-  // The neighbours are fitted with the peak from the guess itself: a shoulder fitted alone
-  // first would slide onto its taller neighbour's top.
+  // The neighbours are peaks as given, fitted with the peak from the guess itself (a
+  // shoulder fitted alone first would slide onto its taller neighbour's top), none taken for
+  // the peak's K-alpha2 (a pair as far apart as their doublets) and those beside its K-alpha2
+  // fitted with it.
   bool shoulder = false;
 };
 

@@ -32,10 +32,14 @@ bool Resolved(const ReflectionSearch& r, double ratio) {
   return KAlpha2TwoTheta(r.position, ratio) - r.position >= kResolvedWidths * r.fwhm;
 }
 
-// Whether a peak stands where the line's K-alpha2 would, as K-alpha2 would stand there: a
-// single peak fitted there, with K-alpha1 and the line's other neighbours beside it.
-bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch& r,
-                   const FinderOptions& options) {
+// What stands where the line's K-alpha2 would: K-alpha2 as it would stand there, nothing
+// like it, or a peak taller than K-alpha2 can be (another line, which hides whether it is
+// there). A single peak fitted there, with K-alpha1 and the line's other neighbours beside
+// it.
+enum class AtKAlpha2 { Stands, Absent, Hidden };
+
+AtKAlpha2 WhatStandsAtKAlpha2(std::span<const ProfilePoint> points, const ReflectionSearch& r,
+                              const FinderOptions& options) {
   const double at = KAlpha2TwoTheta(r.position, options.kAlpha2Ratio);
   PeakFitRequest request;
   request.step = std::max(TypicalStep(PointsBetween(points, r.position - r.fwhm, at + r.fwhm)),
@@ -49,45 +53,78 @@ bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch&
   request.maxFwhm = options.maxFwhm;
   const PeakFit fit = FitPeak(points, request);
   const double share = fit.peak.Height() / r.height;
-  return fit.converged && r.height > 0.0 &&
-         std::abs(fit.peak.centre - at) <= kKAlpha2Place * r.fwhm && share >= kKAlpha2LeastShare &&
-         share <= kKAlpha2MostShare && fit.peak.fwhm <= kKAlpha2WidthRatio * r.fwhm &&
-         kKAlpha2WidthRatio * fit.peak.fwhm >= r.fwhm;
+  const bool placed =
+      fit.converged && r.height > 0.0 && std::abs(fit.peak.centre - at) <= kKAlpha2Place * r.fwhm;
+  if (placed && share > kKAlpha2MostShare)
+    return AtKAlpha2::Hidden;
+  return placed && share >= kKAlpha2LeastShare && fit.peak.fwhm <= kKAlpha2WidthRatio * r.fwhm &&
+                 kKAlpha2WidthRatio * fit.peak.fwhm >= r.fwhm
+             ? AtKAlpha2::Stands
+             : AtKAlpha2::Absent;
+}
+
+bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch& r,
+                   const FinderOptions& options) {
+  return WhatStandsAtKAlpha2(points, r, options) == AtKAlpha2::Stands;
+}
+
+// Whether the line stands where a taller one's K-alpha2 would, as K-alpha2 would: then it
+// may be that K-alpha2, fitted as a line of its own, and says nothing of its own K-alpha2.
+bool AtAnothersKAlpha2(const ReflectionSearch& r, std::span<const ReflectionSearch> lines,
+                       double ratio) {
+  return std::any_of(lines.begin(), lines.end(), [&](const ReflectionSearch& other) {
+    const double share = r.height / other.height;
+    return other.height > 0.0 &&
+           std::abs(KAlpha2TwoTheta(other.position, ratio) - r.position) <=
+               kKAlpha2Place * other.fwhm &&
+           share >= kKAlpha2LeastShare && share <= kKAlpha2MostShare;
+  });
 }
 
 // Where two or more of the clearest lines stand apart from their K-alpha2, those lines tell
-// whether the profile shows it: more than half of them with K-alpha2 in place. None when
-// fewer than two do.
+// whether the profile shows it: more than half of those that can tell with K-alpha2 in
+// place. A line whose K-alpha2 a taller line hides cannot tell, nor one that may itself be
+// a taller line's K-alpha2 (a busy sample's lines, all fitted as single peaks). None when
+// fewer than `least` can tell.
 std::optional<bool> ResolvedLinesShow(std::span<const ProfilePoint> points,
                                       std::span<const ReflectionSearch> single,
-                                      const FinderOptions& options) {
+                                      const FinderOptions& options, std::size_t least) {
   std::vector<const ReflectionSearch*> resolved;
   for (const ReflectionSearch& r : single) {
     if ((r.Found() || r.verdict == PeakVerdict::NotTheReference) && r.fwhm > 0.0 &&
-        r.snr >= kClearForKAlpha2 * options.minSnr && Resolved(r, options.kAlpha2Ratio))
+        r.snr >= kClearForKAlpha2 * options.minSnr && Resolved(r, options.kAlpha2Ratio) &&
+        !AtAnothersKAlpha2(r, single, options.kAlpha2Ratio))
       resolved.push_back(&r);
   }
-  if (resolved.size() < 2)
+  if (resolved.size() < least)
     return std::nullopt;
   std::sort(resolved.begin(), resolved.end(),
             [](const ReflectionSearch* a, const ReflectionSearch* b) { return a->snr > b->snr; });
-  resolved.resize(std::min(resolved.size(), kProbes));
-  const auto standing = std::count_if(resolved.begin(), resolved.end(), [&](const auto* r) {
-    return KAlpha2Stands(points, *r, options);
-  });
-  return 2 * static_cast<std::size_t>(standing) > resolved.size();
+  std::size_t standing = 0;
+  std::size_t telling = 0;
+  for (const ReflectionSearch* r : resolved) {
+    if (telling == kProbes)
+      break;
+    const AtKAlpha2 at = WhatStandsAtKAlpha2(points, *r, options);
+    telling += at != AtKAlpha2::Hidden;
+    standing += at == AtKAlpha2::Stands;
+  }
+  if (telling < least)
+    return std::nullopt;
+  return 2 * standing > telling;
 }
 
 }  // namespace
 
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const ReflectionSearch> single,
-                  const FinderOptions& options) {
-  if (const std::optional<bool> shown = ResolvedLinesShow(points, single, options))
+                  const FinderOptions& options, std::size_t telling) {
+  if (const std::optional<bool> shown = ResolvedLinesShow(points, single, options, telling))
     return *shown;
   // The clearest few tell it: the doublet fits cost more than the search's own.
   std::vector<const ReflectionSearch*> fitted;
   for (const ReflectionSearch& r : single) {
-    if ((r.Found() || r.verdict == PeakVerdict::NotTheReference) && r.fit.residualRms > 0.0) {
+    if ((r.Found() || r.verdict == PeakVerdict::NotTheReference) && r.fit.residualRms > 0.0 &&
+        !AtAnothersKAlpha2(r, single, options.kAlpha2Ratio)) {
       fitted.push_back(&r);
     }
   }

@@ -7,13 +7,15 @@
 namespace pellum {
 
 // Whether a profile shows K-alpha2 (at options.kAlpha2Ratio) beside K-alpha1, told where the
-// doublet is resolved and taken for the lines where it blends. Where two or more clear lines
-// (height 20 times the noise or more) that a search with single peaks fitted (Found, or
+// doublet is resolved and taken for the lines where it blends. Where `telling` or more clear
+// lines (height 20 times the noise or more) that a search with single peaks fitted (Found, or
 // NotTheReference for a set refused) stand two widths or more from their K-alpha2, the six
 // clearest of them tell it: K-alpha2 is shown when more than half have a peak where it stands
-// (within a quarter width), 0.3 to 0.8 of their height and about as wide. There the residuals
-// say nothing: a single peak's range leaves the resolved K-alpha2 out, and a doublet fit lays
-// the model's K-alpha2 (as wide as K-alpha1, half as high) on a tube's wider, lower one.
+// (within a quarter width), 0.3 to 0.8 of their height and about as wide. A line whose
+// K-alpha2 spot a taller peak holds cannot tell, nor one standing at a taller line's K-alpha2
+// spot as K-alpha2 would (fitted singly, a sample's K-alpha2 lines are lines too). There the
+// residuals say nothing: a single peak's range leaves the resolved K-alpha2 out, and a doublet fit
+// lays the model's K-alpha2 (as wide as K-alpha1, half as high) on a tube's wider, lower one.
 // Otherwise the six clearest lines are fitted again as K-alpha doublets, from where
 // the single peak stood, and the doublets are taken when they leave smaller residuals (the median
 // of the ratios of the mean squares below 1; a line whose K-alpha2 stands apart gives a ratio
@@ -29,6 +31,6 @@ namespace pellum {
 //   corundum in a fluorite, zincite and corundum sample, ratios 0.65, 0.79, 0.82, 1.02, 1.60
 //   (0 1 2) and 1.77 (1 0 10 beside 1 1 9): median 0.92 -> true
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const ReflectionSearch> single,
-                  const FinderOptions& options);
+                  const FinderOptions& options, std::size_t telling = 2);
 
 }  // namespace pellum

@@ -401,7 +401,7 @@ What to calibrate from:
                     sample's peaks in the profile and writes them calibrated beside it as
                     a reflection list (film.txt gives film.dat), the standard's left out
   --min-snr N       with --find-peaks or --peaks: a peak stands at least N times the noise
-                    above the background (default 5)
+                    above the background (default 4.5)
   --max-scale PERCENT
                     with --find-silicon, --find-lines or --two-theta-from: the largest
                     scale error of the film the finder allows (default 0.3); lines that

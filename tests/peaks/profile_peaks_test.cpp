@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "convert/listing_converter.h"
@@ -82,6 +84,29 @@ std::vector<PeaksCase> Cases() {
                    {KAlpha2TwoTheta(50), KAlpha2TwoTheta(70), KAlpha2TwoTheta(88)},
                    RadiationLines::Auto,
                    true});
+  // Doublets interleaved: a pair 1.5 widths apart whose K-alpha2 lines fall between them
+  // (one wide maximum), a pair as far apart as their doublet, a line where a taller one's
+  // K-alpha2 stands, a faint line three widths below a tall one.
+  SyntheticProfile crowded = Film(15, 95, 0.01, 100,
+                                  {{17.865, 1400, 0.071},
+                                   {17.976, 1000, 0.07},
+                                   {30.74, 380, 0.087, 0.56},
+                                   {30.85, 380, 0.088, 0.35},
+                                   {50, 2000, 0.11},
+                                   {62, 1500, 0.12},
+                                   {70, 1800, 0.13},
+                                   {76.2, 490, 0.141, 0.2},
+                                   {76.647, 3860, 0.141, 0.42},
+                                   {84.286, 2940, 0.149},
+                                   {84.677, 1000, 0.146, 0.77},
+                                   {90, 1500, 0.15}});
+  crowded.kAlpha2 = true;
+  cases.push_back({"KAlpha12Interleaved",
+                   crowded,
+                   {17.865, 17.976, 30.74, 30.85, 50, 62, 70, 76.2, 76.647, 84.286, 84.677, 90},
+                   {KAlpha2TwoTheta(50), KAlpha2TwoTheta(62), KAlpha2TwoTheta(84.677)},
+                   RadiationLines::Auto,
+                   true});
   return cases;
 }
 
@@ -108,6 +133,74 @@ TEST(FindProfilePeaks, FindsEveryPeakOnceAndNothingElse) {
       for (const ProfilePeak& p : found.peaks)
         EXPECT_GT(std::abs(p.position - at), 0.5 * p.fwhm) << at;
     EXPECT_EQ(found.peaks.size(), c.found.size());
+  }
+}
+
+// Films drawn at random as a lab's are: forty to sixty lines of signal-to-noise 2 to 300,
+// widths growing with angle, any shape, on a sloping background; laboratory widths with and
+// without K-alpha2, and a synchrotron's. Of the lines five times their noise and a width
+// from any other, 90 % found over these three films each (the first three are the hardest
+// of fifty, which give 95.2 % to 98.4 %: docs/peak-search.md), within two su for 85 %;
+// under 2 % of the peaks reported where the film has none; the doublets told.
+TEST(FindProfilePeaks, FindsTheClearLinesOfCrowdedFilms) {
+  struct Kind {
+    const char* name;
+    double start, end, step, narrow, wide;
+    bool kAlpha2;
+    int lines;
+  };
+  const Kind kinds[] = {{"Laboratory", 15, 95, 0.01, 0.07, 0.16, false, 45},
+                        {"LaboratoryKAlpha12", 15, 95, 0.01, 0.07, 0.16, true, 45},
+                        {"Synchrotron", 5, 25, 0.001, 0.004, 0.01, false, 60}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    int clear = 0, found = 0, within = 0, reported = 0, spurious = 0;
+    for (std::uint64_t film = 0; film < 3; ++film) {
+      std::mt19937_64 draw(1000 * film + 7);
+      std::uniform_real_distribution<double> u(0.0, 1.0);
+      SyntheticProfile p = Film(kind.start, kind.end, kind.step, 50 + 400 * u(draw), {});
+      p.slope = (u(draw) - 0.5) * 4;
+      p.curvature = 0.02 * u(draw);
+      p.kAlpha2 = kind.kAlpha2;
+      p.seed = 77 + film;
+      const auto background = [&](double t) {
+        return std::max(5.0, p.background + p.slope * (t - 60) + p.curvature * (t - 60) * (t - 60));
+      };
+      for (int i = 0; i < kind.lines; ++i) {
+        const double at = kind.start + 1 + (kind.end - kind.start - 2) * u(draw);
+        const double snr = 2.0 * std::pow(150.0, u(draw));
+        const double width =
+            kind.narrow + (kind.wide - kind.narrow) * (at - kind.start) / (kind.end - kind.start);
+        p.peaks.push_back({at, snr * std::sqrt(background(at)), width, u(draw)});
+      }
+      const ProfilePeaks result = FindProfilePeaks(testing::MakeProfile(p), {});
+      EXPECT_EQ(result.kAlpha2, kind.kAlpha2);
+      for (const SyntheticPeak& line : p.peaks) {
+        double apart = HUGE_VAL;
+        for (const SyntheticPeak& other : p.peaks)
+          if (&other != &line)
+            apart = std::min(
+                apart, std::abs(other.position - line.position) / std::max(other.fwhm, line.fwhm));
+        if (line.height < 5.0 * std::sqrt(background(line.position)) || apart < 1.0)
+          continue;
+        ++clear;
+        for (const ProfilePeak& q : result.peaks)
+          if (std::abs(q.position - line.position) < 0.5 * line.fwhm) {
+            ++found;
+            within += std::abs(q.position - line.position) <= 2.0 * q.su;
+            break;
+          }
+      }
+      for (const ProfilePeak& q : result.peaks) {
+        ++reported;
+        spurious += std::none_of(p.peaks.begin(), p.peaks.end(), [&](const SyntheticPeak& line) {
+          return std::abs(q.position - line.position) < 0.5 * line.fwhm;
+        });
+      }
+    }
+    EXPECT_GE(found, 0.9 * clear) << found << " of " << clear;
+    EXPECT_GE(within, 0.85 * found) << within << " of " << found;
+    EXPECT_LE(spurious, 0.02 * reported) << spurious << " of " << reported;
   }
 }
 
