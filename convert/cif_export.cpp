@@ -68,7 +68,8 @@ bool WriteCifFile(const std::string& path, const CifCalibration& calibration,
         IsProfilePath(inputPath)
             ? WriteCifProfileBlock(in, output.Stream(), block, calibration.coefficients)
             : WriteCifPeakBlock(in, output.Stream(), block, calibration.coefficients,
-                                sources[i].cell ? &*sources[i].cell : nullptr);
+                                sources[i].cell ? &*sources[i].cell : nullptr,
+                                &calibration.quality);
     if (outcome == ConversionOutcome::WriteFailed)
       return Refuse(path, texts::kCannotWriteCif, messages);
     if (outcome != ConversionOutcome::Converted)
