@@ -26,8 +26,9 @@ bool PositiveNumber(const std::string& text, double& value) {
   return e == std::errc() && after == end && std::isfinite(value) && value > 0.0;
 }
 
-// The request the entries make, without its lines; false with why in error.
-bool RequestOf(const CellEntries& entries, double wavelength, CellRequest& request,
+// The request the entries make, without its lines, and the lines' su; false with why in
+// error.
+bool RequestOf(const CellEntries& entries, double wavelength, CellRequest& request, double& lineSu,
                std::string& error) {
   if (!ReadCellText(CellText(entries), request.trial)) {
     error = texts::kCellNotSixNumbers;
@@ -44,6 +45,16 @@ bool RequestOf(const CellEntries& entries, double wavelength, CellRequest& reque
   }
   if (!PositiveNumber(entries.tolerance, request.tolerance)) {
     error = texts::kCellToleranceNotNumber;
+    return false;
+  }
+  // As pellum-cli's --line-su takes it.
+  if (!PositiveNumber(entries.lineSu, lineSu) || lineSu > 5.0) {
+    error = texts::kCellLineSuNotNumber;
+    return false;
+  }
+  if (entries.exclude.find_first_not_of(' ') != std::string::npos &&
+      !ReadExcludedLines(entries.exclude, request)) {
+    error = texts::kCellExcludeNotLines;
     return false;
   }
   request.wavelength = wavelength;
@@ -95,8 +106,9 @@ void RefineCellCommand(AppState& state, Platform& platform) {
                                 ? state.calibration.reference.wavelength
                                 : FindRadiation(kDefaultRadiation)->wavelength;
   CellRequest request;
+  double lineSu = kDefaultLineSu;
   std::string error;
-  if (!RequestOf(state.cellEntries, wavelength, request, error)) {
+  if (!RequestOf(state.cellEntries, wavelength, request, lineSu, error)) {
     platform.ShowMessage(error, texts::kNoCellCaption, MessageKind::Error);
     return;
   }
@@ -106,8 +118,8 @@ void RefineCellCommand(AppState& state, Platform& platform) {
     return;
   }
   RefinedCell refined;
-  if (!RefineListingLines(path, request, kDefaultLineSu, state.coefficients,
-                          state.calibration.quality, refined, error)) {
+  if (!RefineListingLines(path, request, lineSu, state.coefficients, state.calibration.quality,
+                          refined, error)) {
     platform.ShowMessage(path + ": " + error, texts::kNoCellCaption, MessageKind::Error);
     return;
   }

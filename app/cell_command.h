@@ -22,11 +22,11 @@ struct WindowCell {
   CifCell cif;  // the listing's CIF block
 };
 
-// Asks for the trial cell, the space group and the tolerance (state.cellEntries), then indexes
-// and refines the lines of the listing the last Open converted, calibrated with the current
-// calibration and its covariance. The cell is kept in state.cell and shown
-// (CalibrationChanged), the entries kept at state.cellSettingPath. Nothing is applied, and
-// the reason is said under "No cell!", when the last Open converted no listing (or a
+// Asks for the trial cell, the space group, the tolerance, the lines' su and the lines left
+// out (state.cellEntries), then indexes and refines the lines of the listing the last Open
+// converted, calibrated with the current calibration and its covariance. The cell is kept in
+// state.cell and shown (CalibrationChanged), the entries kept at state.cellSettingPath. Nothing is
+// applied, and the reason is said under "No cell!", when the last Open converted no listing (or a
 // profile), the listing changed since, the entries are not a cell of the group's shape, a
 // known group and a tolerance, or the lines do not support a cell. Nothing before the first
 // calibration, nor when the dialog is cancelled.

@@ -203,6 +203,14 @@ inline constexpr std::string_view kCellNotSixNumbers =
     "The cell needs six positive numbers: a, b, c in angstrom, alpha, beta, gamma in degrees.";
 inline constexpr std::string_view kCellToleranceNotNumber =
     "The index tolerance must be a positive number of degrees.";
+inline constexpr std::string_view kCellLineSuLabel = "Lines' su (°)";
+inline constexpr std::string_view kCellExcludeLabel = "Exclude lines";
+inline constexpr std::string_view kCellExcludePlaceholder = "h,k,l or two-theta: 3,1,1/38.4712";
+inline constexpr std::string_view kCellLineSuNotNumber =
+    "The lines' su must be a positive number of degrees, up to 5.";
+inline constexpr std::string_view kCellExcludeNotLines =
+    "Lines to exclude are given by h,k,l or two-theta, separated by slashes, such as "
+    "3,1,1/38.4712.";
 inline constexpr std::string_view kCannotKeepCell = "Cannot remember the cell!";
 inline constexpr std::string_view kCellSettingName = "cell";
 

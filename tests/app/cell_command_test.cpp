@@ -44,8 +44,15 @@ std::string SampleListing() {
   return text + rows.str();
 }
 
-CellEntries Entries(std::array<std::string, 6> cell, std::string group, std::string tolerance) {
-  return {std::move(cell), std::move(group), std::move(tolerance)};
+CellEntries Entries(std::array<std::string, 6> cell, std::string group, std::string tolerance,
+                    std::string lineSu = "0.01", std::string exclude = "") {
+  CellEntries entries;
+  entries.cell = std::move(cell);
+  entries.spaceGroup = std::move(group);
+  entries.tolerance = std::move(tolerance);
+  entries.lineSu = std::move(lineSu);
+  entries.exclude = std::move(exclude);
+  return entries;
 }
 
 const CellEntries kCubic =
@@ -107,6 +114,13 @@ TEST_F(CellCommandTest, RefusesWhatIsNoCellOfTheLinesAndKeepsTheEarlierOne) {
       {"unknown group", Entries(kCubic.cell, "Q 9", "0.05"), ""},
       {"tolerance", Entries(kCubic.cell, "P m -3 m", "-0.1"),
        "The index tolerance must be a positive number of degrees."},
+      {"line su", Entries(kCubic.cell, "P m -3 m", "0.05", "0"),
+       "The lines' su must be a positive number of degrees, up to 5."},
+      {"line su beyond --line-su's", Entries(kCubic.cell, "P m -3 m", "0.05", "6"),
+       "The lines' su must be a positive number of degrees, up to 5."},
+      {"excluded lines", Entries(kCubic.cell, "P m -3 m", "0.05", "0.01", "1,1/22.2"),
+       "Lines to exclude are given by h,k,l or two-theta, separated by slashes, such as "
+       "3,1,1/38.4712."},
       {"lines of another cell",
        Entries({"7.3", "7.3", "7.3", "90", "90", "90"}, "P m -3 m", "0.002"),
        "<dir>/film.pid: 0 lines index within the tolerance, fewer than the cell's 1 free "
@@ -189,6 +203,33 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(CellText(next.cellEntries), "4.001,4.001,4.001,90,90,90");
   EXPECT_EQ(next.cellEntries.spaceGroup, "P m -3 m");
 
+  // The lines' su weighs every line alike here, so the cell stays; the excluded lines (by
+  // hkl and by two-theta) are left out of the refinement and marked in the line table.
+  const double lambda = FindRadiation("cu")->wavelength;
+  std::ostringstream at;
+  at << std::fixed << std::setprecision(6)
+     << 2.0 * std::asin(lambda * std::sqrt(3.0) / 8.0) * 180.0 / std::numbers::pi;
+  platform_.cells = {Entries(kCubic.cell, "P m -3 m", "0.05", "0.002", "2,0,0/" + at.str())};
+  HandleCommand(state_, platform_, MenuCommand::RefineCell, std::cout);
+  ASSERT_TRUE(state_.cell.has_value());
+  EXPECT_EQ(platform_.log.back(), "repaint");
+  EXPECT_NEAR(state_.cell->refined.cell.p[0], 4.0, 4e-6);
+  EXPECT_EQ(state_.cell->refined.usedCount, 6);
+  HandleCommand(state_, platform_, MenuCommand::CopyCalibration, std::cout);
+  for (const char* part : {"\n1 1 1  38.", "\n2 0 0  45."}) {
+    const std::size_t row = platform_.clipboard.find(part);
+    ASSERT_NE(row, std::string::npos) << part << " in\n" << platform_.clipboard;
+    EXPECT_NE(platform_.clipboard.substr(row, platform_.clipboard.find('\n', row + 1) - row)
+                  .find("excluded"),
+              std::string::npos)
+        << part;
+  }
+  next = AppState();
+  next.cellSettingPath = state_.cellSettingPath;
+  HandleCreate(next, platform_);
+  EXPECT_EQ(next.cellEntries.lineSu, "0.002");
+  EXPECT_EQ(next.cellEntries.exclude, "2,0,0/" + at.str());
+
   // A new Open is another conversion: the cell goes, and the CIF has none.
   Open("film.pid", SampleListing());
   EXPECT_EQ(PanelSummary(state_).find("Cell of"), std::string::npos);
@@ -201,20 +242,31 @@ TEST(CellSetting, KeepsOnlyWhatReadsBackWhole) {
   struct Case {
     std::string fileText;      // written as the setting
     std::string expectedCell;  // CellText after reading it
+    std::string expectedSu = "0.01", expectedExclude = "";
   };
   for (const Case& c : std::vector<Case>{
+           // An earlier run's setting, without the su and the excluded lines.
            {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05\n", "4.759,4.759,12.99,90,90,120"},
+           {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003|1,0,4/35.15\n",
+            "4.759,4.759,12.99,90,90,120", "0.003", "1,0,4/35.15"},
+           {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003\n", "5.431,5.431,5.431,90,90,90"},
            {"4.759,4.759,12.99,90,90|R -3 c:H|0.05\n", "5.431,5.431,5.431,90,90,90"},
            {"4,4,4,90,90,90|P m -3 m\n", "5.431,5.431,5.431,90,90,90"},
-           {std::string(600, '1'), "5.431,5.431,5.431,90,90,90"},
+           {std::string(1100, '1'), "5.431,5.431,5.431,90,90,90"},
        }) {
     std::ofstream(path) << c.fileText;
     CellEntries entries;
     ReadCellSetting(path, entries);
     EXPECT_EQ(CellText(entries), c.expectedCell) << c.fileText;
+    EXPECT_EQ(entries.lineSu, c.expectedSu) << c.fileText;
+    EXPECT_EQ(entries.exclude, c.expectedExclude) << c.fileText;
   }
+  // The dialog's default su is pellum-cli's.
+  EXPECT_EQ(std::stod(CellEntries{}.lineSu), kDefaultLineSu);
   // A group typed with the separator cannot be kept whole: nothing is written.
   EXPECT_FALSE(WriteCellSetting(path, Entries({"4", "4", "4", "90", "90", "90"}, "P|m", "0.05")));
+  EXPECT_FALSE(WriteCellSetting(
+      path, Entries({"4", "4", "4", "90", "90", "90"}, "221", "0.05", "0.01", "1,1,1|2,0,0")));
   fs::remove_all(pattern);
 }
 
