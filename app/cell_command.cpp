@@ -169,6 +169,15 @@ std::string CellSummary(const AppState& state) {
   return text;
 }
 
+std::vector<CellLineMark> CellLineMarksOf(const WindowCell& cell) {
+  std::vector<CellLineMark> marks;
+  for (const RefinedLine& line : cell.refined.lines)
+    if (line.assignment.kind == LineIndexing::Indexed && std::isfinite(line.twoThetaCalc))
+      marks.push_back(
+          {line.observed.experimental, line.twoThetaCalc, line.outlier && !line.excluded});
+  return marks;
+}
+
 std::string CellLineTable(const AppState& state) {
   if (!state.cell)
     return "";

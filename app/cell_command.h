@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "cell/cell_refinement.h"
+#include "chart/correction_chart.h"
 #include "convert/cif_blocks.h"
 
 namespace pellum {
@@ -42,6 +45,11 @@ void RefineCellCommand(AppState& state, Platform& platform);
 //   M(20) = 152.3, F(30) = 88.1 (0.0101°, 31)
 //   Lines: 20 indexed, 1 unindexed, 0 ambiguous, 1 outlier (3 1 1)
 std::string CellSummary(const AppState& state);
+
+// The cell's indexed lines as the correction chart marks them (its experimental and
+// calculated two-theta, an outlier marked unless the user left it out); unindexed and
+// ambiguous lines have no calculated two-theta and no mark.
+std::vector<CellLineMark> CellLineMarksOf(const WindowCell& cell);
 
 // The cell's lines, for Copy Calibration: one row each,
 //   "3 1 1  56.1224  56.1230  -0.0006  -0.41  outlier", "- - -  33.2915  unindexed"

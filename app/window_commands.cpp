@@ -84,12 +84,15 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace) {
   }
   const std::vector<std::string> title = ReferenceTitleLines(state.calibration.reference);
   if (state.chartView == ChartView::Correction) {
+    const std::vector<CellLineMark> cellLines = state.cell && state.cellResidualsShown
+                                                    ? CellLineMarksOf(*state.cell)
+                                                    : std::vector<CellLineMark>();
     PaintCorrectionChart(
         canvas, state.clientWidth, state.clientHeight,
         {state.calibrated ? std::span<const CalibrationPoint>(state.calibration.points)
                           : std::span<const CalibrationPoint>(),
          state.coefficients, state.calibrated ? &state.calibration.quality : nullptr,
-         state.rowsOutsideRange, state.calibration.hkls, title});
+         state.rowsOutsideRange, state.calibration.hkls, title, cellLines});
     return;
   }
   const std::span<const CalibrationPoint> points(state.points.data(),
@@ -155,6 +158,14 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       break;
     case MenuCommand::Exit:
       platform.CloseMainWindow();
+      break;
+    case MenuCommand::ShowCellResiduals:
+      if (!state.cell)
+        break;
+      state.cellResidualsShown = !state.cellResidualsShown;
+      if (state.cellResidualsShown)
+        state.chartView = ChartView::Correction;
+      platform.InvalidateChart();
       break;
     case MenuCommand::ShowCalibrationChart:
     case MenuCommand::ShowCorrectionChart:

@@ -126,6 +126,10 @@ inline constexpr std::string_view kDefaultCorrectionChartName = "calibration-cor
 // the curve is drawn, but no scatter is left to give it an uncertainty band.
 inline constexpr std::string_view kCorrectionNoBand = "   no su band: as many readings";
 inline constexpr std::string_view kCorrectionNoBandWhy = "   as coefficients leave no scatter";
+// The sample's cell lines on the correction chart (View > Cell Residuals).
+inline constexpr std::string_view kCorrectionCellLines = "x  sample line at its cell 2 theta,";
+inline constexpr std::string_view kCorrectionCellResidual = "   | its 2 theta obs - calc";
+inline constexpr std::string_view kCorrectionCellOutlier = "[x] outlier (studentized > 3)";
 inline constexpr std::string_view kChartSavedPrefix = "Chart is saved as ";
 // View > Profile: the film's profile with its lines marked.
 inline constexpr std::string_view kProfileAxis = "Calibrated 2 theta";

@@ -2,6 +2,7 @@
 // lines, its refusals, and the panel, Copy Calibration, Export CIF and the kept entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,24 @@ CellEntries Entries(std::array<std::string, 6> cell, std::string group, std::str
   entries.exclude = std::move(exclude);
   return entries;
 }
+
+// Keeps the texts a chart draws.
+class TextCanvas : public Canvas {
+ public:
+  std::vector<std::string> texts;
+  void Clear() override { texts.clear(); }
+  void SetIsotropicMapping(int, int, int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int, int, std::string_view text) override { texts.emplace_back(text); }
+  void Ellipse(int, int, int, int) override {}
+  int TextWidth(std::string_view text) const override { return 7 * int(text.size()); }
+  int TextHeight() const override { return 14; }
+  void SetZoom(double) override {}
+  bool Has(std::string_view text) const {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+};
 
 const CellEntries kCubic =
     Entries({"4.001", "4.001", "4.001", "90", "90", "90"}, "P m -3 m", "0.05");
@@ -203,6 +222,27 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(CellText(next.cellEntries), "4.001,4.001,4.001,90,90,90");
   EXPECT_EQ(next.cellEntries.spaceGroup, "P m -3 m");
 
+  // The correction chart shows the cell's eight indexed lines, and View > Cell Residuals
+  // hides them; shown again, they bring the correction chart with them.
+  EXPECT_EQ(CellLineMarksOf(*state_.cell).size(), 8u);
+  state_.clientWidth = 800;
+  state_.clientHeight = 600;
+  state_.chartView = ChartView::Correction;
+  TextCanvas canvas;
+  std::ostringstream trace;
+  const std::string legend = "x  sample line at its cell 2 theta,";
+  HandlePaint(state_, canvas, trace);
+  EXPECT_TRUE(canvas.Has(legend));
+  HandleCommand(state_, platform_, MenuCommand::ShowCellResiduals, std::cout);
+  HandlePaint(state_, canvas, trace);
+  EXPECT_FALSE(canvas.Has(legend));
+  EXPECT_TRUE(canvas.Has("o  reading (hkl), | its residual"));
+  state_.chartView = ChartView::Calibration;
+  HandleCommand(state_, platform_, MenuCommand::ShowCellResiduals, std::cout);
+  EXPECT_EQ(state_.chartView, ChartView::Correction);
+  HandlePaint(state_, canvas, trace);
+  EXPECT_TRUE(canvas.Has(legend));
+
   // The lines' su weighs every line alike here, so the cell stays; the excluded lines (by
   // hkl and by two-theta) are left out of the refinement and marked in the line table.
   const double lambda = FindRadiation("cu")->wavelength;
@@ -233,6 +273,8 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   // A new Open is another conversion: the cell goes, and the CIF has none.
   Open("film.pid", SampleListing());
   EXPECT_EQ(PanelSummary(state_).find("Cell of"), std::string::npos);
+  HandlePaint(state_, canvas, trace);
+  EXPECT_FALSE(canvas.Has(legend));
 }
 
 TEST(CellSetting, KeepsOnlyWhatReadsBackWhole) {

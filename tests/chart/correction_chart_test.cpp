@@ -264,6 +264,55 @@ TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
   }
 }
 
+// The sample's cell lines: a cross each, apart from the readings' circles, with its line to
+// the curve (2θobs - 2θcalc), an outlier's in a square, the legend saying what they are; the
+// window takes in a line far off the calibrated range and its residual, so none is cut off.
+TEST(CorrectionChart, CellLinesAreCrossesWithTheirResidualsAllInside) {
+  const CalibrationFit fit = FitCalibration(kFilm);
+  const FitQuality quality =
+      AssessFit(kFilm, SiliconHkls(kFilm), fit.coefficients, PrefersStraightLine(fit.result));
+  const auto obs = [&](double x) { return CalibratedTwoTheta(fit.coefficients, x); };
+  const struct {
+    const char* name;
+    std::vector<CellLineMark> lines;
+    std::size_t squares;
+  } cases[] = {
+      {"near the curve", {{35.0, obs(35.0) - 0.002, false}, {60.0, obs(60.0) + 0.001, false}}, 0},
+      {"an outlier far below, a line beyond the range",
+       {{35.0, obs(35.0) - 0.002, false}, {60.0, obs(60.0) - 0.2, true}, {99.5, obs(99.5), false}},
+       1},
+  };
+  for (const auto& c : cases) {
+    RecordingCanvas canvas;
+    canvas.charWidth = 7;
+    canvas.lineHeight = 14;
+    PaintCorrectionChart(canvas, 800, 600, {kFilm, fit.coefficients, &quality, 0, {}, {}, c.lines});
+    const std::vector<std::string> texts = Texts(canvas);
+    EXPECT_TRUE(Has(texts, "x  sample line at its cell 2 theta,")) << c.name;
+    EXPECT_TRUE(Has(texts, "   | its 2 theta obs - calc")) << c.name;
+    EXPECT_EQ(Has(texts, "[x] outlier (studentized > 3)"), c.squares > 0) << c.name;
+    EXPECT_EQ(canvas.Named("Ellipse").size(), kFilm.size()) << c.name;
+    const std::vector<Op> curve = CurveOf(canvas);
+    const std::vector<Op>& ops = canvas.operations;
+    std::size_t crosses = 0, squares = 0;
+    for (std::size_t i = 0; i + 5 < ops.size(); ++i) {
+      // The residual's line, then the cross's two strokes about the same centre.
+      if (ops[i].name != "MoveTo" || ops[i + 2].name != "MoveTo" ||
+          ops[i + 2].args[0] != ops[i].args[0] - 10 || ops[i + 2].args[1] != ops[i].args[1] - 10)
+        continue;
+      ++crosses;
+      const int x = ops[i].args[0], y = ops[i].args[1];
+      EXPECT_TRUE(x >= 0 && x <= 1000 && y >= 0 && y <= 1000) << c.name << " " << x << "," << y;
+      EXPECT_EQ(ops[i + 1].args[0], x);
+      EXPECT_NEAR(CurveAt(curve, x), ops[i + 1].args[1], 3.0) << c.name;
+      squares += i + 6 < ops.size() && ops[i + 6].name == "MoveTo" &&
+                 ops[i + 6].args[0] == x - 18 && ops[i + 6].args[1] == y - 18;
+    }
+    EXPECT_EQ(crosses, c.lines.size()) << c.name;
+    EXPECT_EQ(squares, c.squares) << c.name;
+  }
+}
+
 TEST(CorrectionChart, BeforeACalibrationOnlyTheAxesAndTheTitle) {
   RecordingCanvas canvas;
   PaintCorrectionChart(canvas, 800, 600, {});

@@ -211,6 +211,7 @@ TEST_F(DesktopWindowTest, MenuCarriesTheCommandsAndTheirIdentifiers) {
                                 "  Ca&libration Chart 40010",
                                 "  C&orrection Chart 40011",
                                 "  &Profile 40021",
+                                "  Cell &Residuals 40028",
                                 "   0",
                                 "  Zoom &In 40022",
                                 "  Zoom O&ut 40023",
