@@ -109,6 +109,7 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace) {
 
 void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
                    std::ostream& console) {
+  std::optional<WindowCell> kept;
   switch (command) {
     case MenuCommand::About:
       platform.ShowAboutBox();
@@ -117,11 +118,15 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       // Export CIF holds what this Open converts, and nothing from an earlier one.
       state.convertedPath.clear();
       state.convertedOutputPath.clear();
+      // The cell belongs to the listing it was refined from; the listing this Open converts
+      // is indexed against it and gets its own.
+      kept = std::move(state.cell);
       state.cell.reset();
       if (RunCalibrationCommand(state, platform, console) >= 1) {
         // The title names the file this calibration converted: none after a cancelled
         // dialog or a failure, though the next dialog still starts on the last file.
-        const bool converted = RunInputFileStep(state, platform) == InputFileOutcome::Converted;
+        const bool converted = RunInputFileStep(state, platform, kept ? &*kept : nullptr) ==
+                               InputFileOutcome::Converted;
         SetMainTitle(platform, converted ? state.inputTitle : std::string_view());
         // The profile shown follows the new calibration and the film it converted.
         if (state.chartView == ChartView::Profile)

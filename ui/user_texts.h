@@ -216,6 +216,7 @@ inline constexpr std::string_view kCellExcludeNotLines =
     "Lines to exclude are given by h,k,l or two-theta, separated by slashes, such as "
     "3,1,1/38.4712.";
 inline constexpr std::string_view kCannotKeepCell = "Cannot remember the cell!";
+inline constexpr std::string_view kIndexedListSavedPrefix = "Indexed list saved as ";
 inline constexpr std::string_view kCellSettingName = "cell";
 
 // The fit report.

@@ -74,6 +74,20 @@ class TextCanvas : public Canvas {
   }
 };
 
+// The h k l of each row of a reflection list, "|" after each.
+std::string IndexedRows(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, rows;
+  std::getline(in, line);  // the output's path
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string h, k, l;
+    fields >> h >> k >> l;
+    rows += h + ' ' + k + ' ' + l + '|';
+  }
+  return rows;
+}
+
 const CellEntries kCubic =
     Entries({"4.001", "4.001", "4.001", "90", "90", "90"}, "P m -3 m", "0.05");
 
@@ -193,6 +207,10 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(platform_.log.back(), "repaint");
   EXPECT_NEAR(state_.cell->refined.cell.p[0], 4.0, 4e-6);
   EXPECT_EQ(state_.cell->refined.cell.p[2], state_.cell->refined.cell.p[0]);
+  // The listing's .dat, written again with the indices: the foreign line left out, so that
+  // only the list's end reads 0 0 0; the panel names it.
+  EXPECT_EQ(IndexedRows(InFolder("film.dat")),
+            "1 0 0|1 1 0|1 1 1|2 0 0|2 1 0|2 1 1|2 2 0|3 0 0|0 0 0|");
 
   const std::string panel = PanelSummary(state_);
   for (const char* part : {"\nCell of film.pid, P m -3 m (221)\na = 4.0000", " Å\n",
@@ -200,6 +218,8 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
                            "\nLines: 8 indexed, 1 unindexed, 0 ambiguous, 0 outliers\n"})
     EXPECT_NE(panel.find(part), std::string::npos) << part << " in\n" << panel;
 
+  EXPECT_NE(panel.find("\nIndexed list saved as " + InFolder("film.dat") + "\n"), std::string::npos)
+      << panel;
   // The figures to four digits: a line list this exact has an M(8) of some 1.9e+07.
   EXPECT_NE(panel.find("e+07, F(8) = "), std::string::npos) << panel;
   HandleCommand(state_, platform_, MenuCommand::CopyCalibration, std::cout);
@@ -270,9 +290,18 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(next.cellEntries.lineSu, "0.002");
   EXPECT_EQ(next.cellEntries.exclude, "2,0,0/" + at.str());
 
-  // A new Open is another conversion: the cell goes, and the CIF has none.
-  Open("film.pid", SampleListing());
-  EXPECT_EQ(PanelSummary(state_).find("Cell of"), std::string::npos);
+  // A listing the next Open converts is indexed against the cell kept and gets its own.
+  Open("film2.pid", SampleListing());
+  ASSERT_TRUE(state_.cell.has_value());
+  EXPECT_EQ(state_.cell->listingPath, InFolder("film2.pid"));
+  EXPECT_EQ(state_.cell->refined.usedCount, 6) << "the same exclusions";
+  EXPECT_NE(PanelSummary(state_).find("Cell of film2.pid"), std::string::npos);
+  EXPECT_EQ(IndexedRows(InFolder("film2.dat")), IndexedRows(InFolder("film.dat")));
+
+  // Lines of no such cell: said, and converted without indices; no cell is left.
+  Open("other.pid", "2-Theta d(A) BG Height I% Area\n31.0 1 1 1 50 1\n41.7 1 1 1 50 1\n");
+  EXPECT_FALSE(state_.cell.has_value());
+  EXPECT_EQ(IndexedRows(InFolder("other.dat")), "0 0 0|0 0 0|0 0 0|");
   HandlePaint(state_, canvas, trace);
   EXPECT_FALSE(canvas.Has(legend));
 }
