@@ -238,10 +238,14 @@ void DrawCurve(Canvas& canvas, const Window& w, const CorrectionChartData& d, do
   }
 }
 
-double MinimumScale(const Canvas& canvas) {
+double MinimumScale(const Canvas& canvas, const CorrectionChartData& d) {
   // Legend lines a step apart, and hkl labels of readings 7 degrees apart in a window of
   // about 70, 100 units.
-  return std::max((canvas.TextHeight() + 1.0) / kLegendStep, (canvas.TextWidth("422") + 2.0) / 100);
+  const double scale =
+      std::max((canvas.TextHeight() + 1.0) / kLegendStep, (canvas.TextWidth("422") + 2.0) / 100);
+  // The cell's lines widen the range, and a tick's label may then stand under the axis
+  // title, 60 units below the labels' top: a line of text between them.
+  return d.cellLines.empty() ? scale : std::max(scale, (canvas.TextHeight() + 1.0) / 60);
 }
 
 // A box in logical units, y upward.
@@ -353,7 +357,7 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
   canvas.Clear();
   const Layout l = LayOut(d);
   const ChartArea area =
-      FitChartArea(canvas, clientWidth, clientHeight, l.texts, MinimumScale(canvas), kExtent);
+      FitChartArea(canvas, clientWidth, clientHeight, l.texts, MinimumScale(canvas, d), kExtent);
   SetChartAreaMapping(canvas, area);
   DrawAxes(canvas, l);
   const bool calibrated = d.quality != nullptr && !d.points.empty();

@@ -219,6 +219,29 @@ std::vector<std::string> HiddenOrCrowded(const RecordingCanvas& canvas) {
   return found;
 }
 
+// Every text of a painting lies within the client area.
+void ExpectTextsInside(const RecordingCanvas& canvas, int width, int height) {
+  double zoom = 1.0, originX = 0, originY = 0, scale = 0;
+  for (const Op& op : canvas.operations) {
+    if (op.name == "Zoom") {
+      zoom = op.args[0] / 1000.0;
+    } else if (op.name == "Mapping") {
+      EXPECT_EQ(op.args[0], 1200);
+      scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 1200.0;
+      originX = op.args[4];
+      originY = op.args[5];
+    } else if (op.name == "TextOut") {
+      const double left = zoom * (originX + op.args[0] * scale);
+      const double top = zoom * (originY - op.args[1] * scale);
+      EXPECT_GE(left, -1.0) << op.text << " at " << width << "x" << height;
+      EXPECT_GE(top, -1.0) << op.text << " at " << width << "x" << height;
+      EXPECT_LE(left + zoom * 7 * op.text.size(), width + 1.0)
+          << op.text << " at " << width << "x" << height;
+      EXPECT_LE(top + zoom * 14, height + 1.0) << op.text << " at " << width << "x" << height;
+    }
+  }
+}
+
 TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{800, 600},
                                                                       {600, 600},
@@ -241,26 +264,18 @@ TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
     Painted p;
     Paint(p, kFilm, width, height, 774);
     EXPECT_EQ(HiddenOrCrowded(p.canvas), std::vector<std::string>{}) << width << "x" << height;
+    // The cell's lines add three legend lines, which the area holds as well.
+    RecordingCanvas cell;
+    cell.charWidth = 7;
+    cell.lineHeight = 14;
+    const CellLineMark lines[] = {{40.0, 40.01, true}, {99.0, 99.02, false}};
+    PaintCorrectionChart(
+        cell, width, height,
+        {kFilm, FitCalibration(kFilm).coefficients, &p.quality, 774, {}, {}, lines});
+    EXPECT_EQ(HiddenOrCrowded(cell), std::vector<std::string>{}) << width << "x" << height;
+    ExpectTextsInside(cell, width, height);
     EXPECT_EQ(p.canvas.Named("TextOut").size(), Texts(p.canvas).size());
-    double zoom = 1.0, originX = 0, originY = 0, scale = 0;
-    for (const Op& op : p.canvas.operations) {
-      if (op.name == "Zoom") {
-        zoom = op.args[0] / 1000.0;
-      } else if (op.name == "Mapping") {
-        EXPECT_EQ(op.args[0], 1200);
-        scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 1200.0;
-        originX = op.args[4];
-        originY = op.args[5];
-      } else if (op.name == "TextOut") {
-        const double left = zoom * (originX + op.args[0] * scale);
-        const double top = zoom * (originY - op.args[1] * scale);
-        EXPECT_GE(left, -1.0) << op.text << " at " << width << "x" << height;
-        EXPECT_GE(top, -1.0) << op.text << " at " << width << "x" << height;
-        EXPECT_LE(left + zoom * 7 * op.text.size(), width + 1.0)
-            << op.text << " at " << width << "x" << height;
-        EXPECT_LE(top + zoom * 14, height + 1.0) << op.text << " at " << width << "x" << height;
-      }
-    }
+    ExpectTextsInside(p.canvas, width, height);
   }
 }
 
