@@ -102,6 +102,9 @@ struct AppState {
   std::string cellSettingPath;
   bool cellSettingFailed = false;
   std::optional<WindowCell> cell;
+  // Whether the correction chart shows the cell's lines while there is a cell (View > Cell
+  // Residuals).
+  bool cellResidualsShown = true;
 
   // Where every fit writes its report: the current folder.
   std::string reportPath{texts::kReportFileName};

@@ -13,6 +13,7 @@
 #include "calib/hkl_text.h"
 #include "calib/shortest_text.h"
 #include "convert/input_dispatch.h"
+#include "convert/listing_converter.h"
 #include "io/file_stamp.h"
 #include "refs/radiation.h"
 #include "ui/user_texts.h"
@@ -26,8 +27,9 @@ bool PositiveNumber(const std::string& text, double& value) {
   return e == std::errc() && after == end && std::isfinite(value) && value > 0.0;
 }
 
-// The request the entries make, without its lines; false with why in error.
-bool RequestOf(const CellEntries& entries, double wavelength, CellRequest& request,
+// The request the entries make, without its lines, and the lines' su; false with why in
+// error.
+bool RequestOf(const CellEntries& entries, double wavelength, CellRequest& request, double& lineSu,
                std::string& error) {
   if (!ReadCellText(CellText(entries), request.trial)) {
     error = texts::kCellNotSixNumbers;
@@ -44,6 +46,16 @@ bool RequestOf(const CellEntries& entries, double wavelength, CellRequest& reque
   }
   if (!PositiveNumber(entries.tolerance, request.tolerance)) {
     error = texts::kCellToleranceNotNumber;
+    return false;
+  }
+  // As pellum-cli's --line-su takes it.
+  if (!PositiveNumber(entries.lineSu, lineSu) || lineSu > 5.0) {
+    error = texts::kCellLineSuNotNumber;
+    return false;
+  }
+  if (entries.exclude.find_first_not_of(' ') != std::string::npos &&
+      !ReadExcludedLines(entries.exclude, request)) {
+    error = texts::kCellExcludeNotLines;
     return false;
   }
   request.wavelength = wavelength;
@@ -78,6 +90,40 @@ std::string HklOf(const Hkl& hkl) {
   return HklText(hkl.h, hkl.k, hkl.l);
 }
 
+// The lines are measured at the reference's wavelength: Cu K-alpha1 for the built-in table.
+double WavelengthOf(const AppState& state) {
+  return state.calibration.reference.wavelength > 0.0
+             ? state.calibration.reference.wavelength
+             : FindRadiation(kDefaultRadiation)->wavelength;
+}
+
+WindowCell CellOf(const std::string& path, const CellRequest& request, double lineSu,
+                  const RefinedCell& refined) {
+  WindowCell cell;
+  cell.listingPath = path;
+  cell.group = request.group;
+  cell.refined = refined;
+  cell.cif = CifCellOf(refined, request.group);
+  cell.request = request;
+  cell.request.lines.clear();
+  cell.request.calibration = nullptr;
+  cell.lineSu = lineSu;
+  return cell;
+}
+
+// Passes every message on but the converter's "Info", whose path the panel shows instead.
+class PanelNamesOutput : public MessageSink {
+ public:
+  explicit PanelNamesOutput(MessageSink& messages) : messages_(messages) {}
+  void ShowMessage(std::string_view text, std::string_view caption, MessageKind kind) override {
+    if (kind != MessageKind::Information || caption != texts::kInfoCaption)
+      messages_.ShowMessage(text, caption, kind);
+  }
+
+ private:
+  MessageSink& messages_;
+};
+
 }  // namespace
 
 void RefineCellCommand(AppState& state, Platform& platform) {
@@ -90,13 +136,10 @@ void RefineCellCommand(AppState& state, Platform& platform) {
   }
   if (!platform.ShowCellDialog(state.cellEntries))
     return;
-  // The lines are measured at the reference's wavelength: Cu K-alpha1 for the built-in table.
-  const double wavelength = state.calibration.reference.wavelength > 0.0
-                                ? state.calibration.reference.wavelength
-                                : FindRadiation(kDefaultRadiation)->wavelength;
   CellRequest request;
+  double lineSu = kDefaultLineSu;
   std::string error;
-  if (!RequestOf(state.cellEntries, wavelength, request, error)) {
+  if (!RequestOf(state.cellEntries, WavelengthOf(state), request, lineSu, error)) {
     platform.ShowMessage(error, texts::kNoCellCaption, MessageKind::Error);
     return;
   }
@@ -106,17 +149,41 @@ void RefineCellCommand(AppState& state, Platform& platform) {
     return;
   }
   RefinedCell refined;
-  if (!RefineListingLines(path, request, kDefaultLineSu, state.coefficients,
-                          state.calibration.quality, refined, error)) {
+  if (!RefineListingLines(path, request, lineSu, state.coefficients, state.calibration.quality,
+                          refined, error)) {
     platform.ShowMessage(path + ": " + error, texts::kNoCellCaption, MessageKind::Error);
     return;
   }
-  state.cell = WindowCell{path, request.group, refined, CifCellOf(refined, request.group)};
+  state.cell = CellOf(path, request, lineSu, refined);
+  // The listing's own reflection list, written again with the indices: the same rows of the
+  // same calibration, replaced only when complete; a failure is said with its path.
+  PanelNamesOutput messages(platform);
+  if (ConvertListingFile(path, state.coefficients, messages, nullptr, &state.cell->cif.indices) ==
+      1)
+    state.cell->indexedListPath = state.convertedOutputPath;
   if (!WriteCellSetting(state.cellSettingPath, state.cellEntries) && !state.cellSettingFailed) {
     state.cellSettingFailed = true;
     platform.ShowMessage(state.cellSettingPath, texts::kCannotKeepCell, MessageKind::Warning);
   }
   platform.CalibrationChanged();
+}
+
+std::optional<WindowCell> CellOfNextListing(const WindowCell& kept, const AppState& state,
+                                            const std::string& path, Platform& platform) {
+  const InputFormat* format = FormatOfPath(path);
+  if (format == nullptr || format->holds != InputHolds::PeakListing)
+    return std::nullopt;
+  CellRequest request = kept.request;
+  request.trial = kept.refined.cell;
+  request.wavelength = WavelengthOf(state);
+  RefinedCell refined;
+  std::string error;
+  if (!RefineListingLines(path, request, kept.lineSu, state.coefficients, state.calibration.quality,
+                          refined, error)) {
+    platform.ShowMessage(path + ": " + error, texts::kNoCellCaption, MessageKind::Warning);
+    return std::nullopt;
+  }
+  return CellOf(path, request, kept.lineSu, refined);
 }
 
 std::string CellSummary(const AppState& state) {
@@ -154,7 +221,18 @@ std::string CellSummary(const AppState& state) {
     text += "No esd from the scatter: as many lines as free parameters.\n";
   if (!state.calibration.quality.uncertaintiesDefined)
     text += "No esd from the calibration: its covariance is not defined.\n";
+  if (!cell.indexedListPath.empty())
+    text += std::string(texts::kIndexedListSavedPrefix) + cell.indexedListPath + '\n';
   return text;
+}
+
+std::vector<CellLineMark> CellLineMarksOf(const WindowCell& cell) {
+  std::vector<CellLineMark> marks;
+  for (const RefinedLine& line : cell.refined.lines)
+    if (line.assignment.kind == LineIndexing::Indexed && std::isfinite(line.twoThetaCalc))
+      marks.push_back(
+          {line.observed.experimental, line.twoThetaCalc, line.outlier && !line.excluded});
+  return marks;
 }
 
 std::string CellLineTable(const AppState& state) {

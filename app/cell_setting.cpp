@@ -7,8 +7,9 @@
 namespace pellum {
 namespace {
 
-// The kept line is short: eight fields of a few characters each; a longer file is no setting.
-constexpr std::size_t kMostSettingBytes = 512;
+// The kept line is short: ten fields of a few characters each (the excluded lines a few dozen);
+// a longer file is no setting.
+constexpr std::size_t kMostSettingBytes = 1024;
 
 std::vector<std::string> Fields(std::string_view text, char separator) {
   std::vector<std::string> fields;
@@ -35,7 +36,8 @@ void ReadCellSetting(const std::string& settingPath, CellEntries& entries) {
   if (text.size() >= kMostSettingBytes)
     return;
   const std::vector<std::string> fields = Fields(text, '|');
-  if (fields.size() != 3)
+  // Three fields: a setting of a run before the line su and the excluded lines were kept.
+  if (fields.size() != 3 && fields.size() != 5)
     return;
   const std::vector<std::string> cell = Fields(fields[0], ',');
   if (cell.size() != 6)
@@ -44,18 +46,24 @@ void ReadCellSetting(const std::string& settingPath, CellEntries& entries) {
     entries.cell[i] = cell[i];
   entries.spaceGroup = fields[1];
   entries.tolerance = fields[2];
+  if (fields.size() == 5) {
+    entries.lineSu = fields[3];
+    entries.exclude = fields[4];
+  }
 }
 
 bool WriteCellSetting(const std::string& settingPath, const CellEntries& entries) {
-  const std::string line = CellText(entries) + '|' + entries.spaceGroup + '|' + entries.tolerance;
+  const std::string line = CellText(entries) + '|' + entries.spaceGroup + '|' + entries.tolerance +
+                           '|' + entries.lineSu + '|' + entries.exclude;
   if (line.find_first_of("\n\r") != std::string::npos)
     return false;
   for (const std::string& value : entries.cell)
     if (value.find_first_of("|,") != std::string::npos)
       return false;
-  if (entries.spaceGroup.find('|') != std::string::npos ||
-      entries.tolerance.find('|') != std::string::npos)
-    return false;
+  for (const std::string* value :
+       {&entries.spaceGroup, &entries.tolerance, &entries.lineSu, &entries.exclude})
+    if (value->find('|') != std::string::npos)
+      return false;
   return WriteSettingLine(settingPath, line);
 }
 

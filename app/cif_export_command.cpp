@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include <sstream>
+
+#include "app/save_peaks_command.h"
 #include "app/suggested_output_path.h"
+#include "peaks/film_peaks.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -44,13 +48,24 @@ CifCalibration CifCalibrationOf(const AppState& state) {
 }
 
 std::vector<CifSource> CifSourcesOf(const AppState& state) {
-  if (state.convertedPath.empty())
-    return {};
-  // The refined cell goes into the block of the listing whose lines gave it.
-  std::optional<CifCell> cell;
-  if (state.cell && state.cell->listingPath == state.convertedPath)
-    cell = state.cell->cif;
-  return {{state.convertedPath, state.convertedOutputPath, state.convertedStamp, std::move(cell)}};
+  std::vector<CifSource> sources;
+  if (!state.convertedPath.empty()) {
+    // The refined cell goes into the block of the listing whose lines gave it.
+    std::optional<CifCell> cell;
+    if (state.cell && state.cell->listingPath == state.convertedPath)
+      cell = state.cell->cif;
+    sources.push_back(
+        {state.convertedPath, state.convertedOutputPath, state.convertedStamp, std::move(cell)});
+  }
+  // The film's peaks as Save Peaks As wrote them for this calibration, each with its su.
+  if (!state.film.savedPath.empty() && FilmViewIsCurrent(state)) {
+    std::ostringstream listing;
+    WritePeakListing(listing, state.film.peaks.sample, state.calibrationReference.wavelength);
+    CifSource peaks{state.film.profile, state.film.savedPath, state.film.stamp};
+    peaks.peakListing = listing.str();
+    sources.push_back(std::move(peaks));
+  }
+  return sources;
 }
 
 void ExportCif(const AppState& state, Platform& platform) {

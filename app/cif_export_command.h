@@ -7,7 +7,8 @@
 namespace pellum {
 
 // What File > Export CIF... writes: the last calibration and, when the last Open converted a
-// file, that file with its output.
+// file, that file with its output; and the film's peaks when Save Peaks As wrote them
+// calibrated for this calibration (their block with each peak's su).
 CifCalibration CifCalibrationOf(const AppState& state);
 std::vector<CifSource> CifSourcesOf(const AppState& state);
 

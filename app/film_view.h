@@ -22,6 +22,9 @@ struct FilmView {
   FilmPeaks peaks;
   std::vector<ProfileMark> standardLines, samplePeaks;
   std::vector<std::size_t> standardFound;  // each standard mark's line in peaks.standard
+  // Where Save Peaks As last wrote the sample's peaks calibrated, for Export CIF; empty
+  // before.
+  std::string savedPath;
   double from = 0.0, to = 0.0;
 };
 

@@ -5,6 +5,7 @@
 #include "app/remembered_folder.h"
 #include "calib/shortest_text.h"
 #include "convert/input_dispatch.h"
+#include "convert/listing_converter.h"
 #include "convert/output_naming.h"
 #include "ui/user_texts.h"
 
@@ -105,7 +106,8 @@ int ChooseInputFile(Platform& platform, OpenFileSettings& settings, std::string&
   return platform.ShowOpenFileDialog(settings, inputPath, inputTitle) ? 1 : 0;
 }
 
-InputFileOutcome RunInputFileStep(AppState& state, Platform& platform) {
+InputFileOutcome RunInputFileStep(AppState& state, Platform& platform,
+                                  const WindowCell* indexWith) {
   if (ChooseInputFile(platform, state.openFileSettings, state.inputPath, state.inputTitle) == 0) {
     return InputFileOutcome::Cancelled;
   }
@@ -118,12 +120,22 @@ InputFileOutcome RunInputFileStep(AppState& state, Platform& platform) {
   }
   ReportNoteMessages messages(platform, state.reportWrittenPath, stats);
   InputFileOutcome outcome = InputFileOutcome::Converted;
-  const int converted = ConvertInputFile(state.inputPath, state.coefficients, messages, &stats);
+  std::optional<WindowCell> cell;
+  if (indexWith != nullptr)
+    cell = CellOfNextListing(*indexWith, state, state.inputPath, platform);
+  const int converted =
+      cell ? ConvertListingFile(state.inputPath, state.coefficients, messages, &stats,
+                                &cell->cif.indices)
+           : ConvertInputFile(state.inputPath, state.coefficients, messages, &stats);
   state.rowsOutsideRange = converted != 0 ? stats.rowsOutsideRange : 0;
   if (converted != 0) {
     state.convertedPath = state.inputPath;
     state.convertedOutputPath = ConvertedOutputPath(state.inputPath);
     state.convertedStamp = stamp;
+    if (cell) {
+      cell->indexedListPath = state.convertedOutputPath;
+      state.cell = std::move(cell);
+    }
   } else {
     platform.ShowMessage(state.inputPath, texts::kCannotOpenFile, MessageKind::Error);
     state.inputPath.clear();

@@ -49,7 +49,13 @@ int ChooseInputFile(Platform& platform, OpenFileSettings& settings, std::string&
 // Converted or not, the chosen file's folder is where the next dialog starts; it is kept
 // in state.folderSettingPath for the next run ("Cannot remember the folder!" with that
 // path, once a run, when it cannot be written).
-InputFileOutcome RunInputFileStep(AppState& state, Platform& platform);
+//
+// With the cell of an earlier listing (indexWith), a listing's lines are indexed and refined
+// against it first (CellOfNextListing) and its rows written with their h k l, as pellum-cli's
+// --cell converts; the new cell is kept in state.cell. A profile, or lines that give no cell
+// (said), are converted as without one.
+InputFileOutcome RunInputFileStep(AppState& state, Platform& platform,
+                                  const WindowCell* indexWith = nullptr);
 
 // "774 rows lie outside the calibrated range, 28.45 to 88.04 degrees: converted by
 // extrapolation." ("1 row lies" for one).

@@ -33,6 +33,23 @@ std::string Shortest(double value) {
   return std::isnan(value) ? "-" : ShortestText(value);
 }
 
+bool WholeIndex(std::string_view text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [after, e] = std::from_chars(text.data(), end, value);
+  return e == std::errc() && after == end;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos)
+      return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
 std::string HklOf(const Hkl& hkl) {
   return HklText(hkl.h, hkl.k, hkl.l);
 }
@@ -74,6 +91,22 @@ bool ReadCellText(std::string_view text, UnitCell& cell) {
     if (!WholeNumber(text.substr(0, comma), cell.p[i]) || !(cell.p[i] > 0.0))
       return false;
     text.remove_prefix(i == 5 ? text.size() : comma + 1);
+  }
+  return true;
+}
+
+bool ReadExcludedLines(std::string_view text, CellRequest& request) {
+  for (std::string_view item : Split(text, '/')) {
+    const std::vector<std::string_view> indices = Split(item, ',');
+    Hkl hkl;
+    double twoTheta = 0.0;
+    if (indices.size() == 3 && WholeIndex(indices[0], hkl.h) && WholeIndex(indices[1], hkl.k) &&
+        WholeIndex(indices[2], hkl.l) && !(hkl == Hkl{}))
+      request.excludedHkls.push_back(hkl);
+    else if (indices.size() == 1 && WholeNumber(item, twoTheta) && twoTheta > 0.0)
+      request.excludedTwoThetas.push_back(twoTheta);
+    else
+      return false;
   }
   return true;
 }

@@ -20,6 +20,13 @@ namespace pellum {
 //   ReadCellText("5.431,5.431,90,90,90", cell)       -> false
 bool ReadCellText(std::string_view text, UnitCell& cell);
 
+// Lines left out of the refinement, as typed: each an H,K,L (not 0,0,0) or a positive
+// two-theta in degrees, separated by slashes; added to the request's excluded lines. False
+// for any other item (an empty text too).
+//   ReadExcludedLines("3,1,1/38.4712", request) -> true: hkl 3 1 1, two-theta 38.4712
+//   ReadExcludedLines("1,1", request)           -> false
+bool ReadExcludedLines(std::string_view text, CellRequest& request);
+
 // The lines of the listing at path, its rows read as the converter reads them and calibrated
 // with coefficients (each with su lineSu), indexed and refined against cell (whose lines are
 // replaced) with the calibration's covariance (quality) carried into the esds. False, with

@@ -145,9 +145,11 @@ void SavePeaks(AppState& state, Platform& platform) {
   const ConversionOutcome outcome =
       WriteCalibratedPeakList(output.Stream(), path, state.film.peaks.sample,
                               state.calibrationReference.wavelength, state.coefficients, &stats);
-  if (FinishConversion(outcome, output, profile, path, platform) == 1)
-    SayPeaksFound(state.film, platform,
-                  stats.rowsOutsideRange > 0 ? "; " + ExtrapolationNote(stats) : "");
+  if (FinishConversion(outcome, output, profile, path, platform) != 1)
+    return;
+  state.film.savedPath = path;
+  SayPeaksFound(state.film, platform,
+                stats.rowsOutsideRange > 0 ? "; " + ExtrapolationNote(stats) : "");
 }
 
 std::string ProfileTipAt(const AppState& state, const Canvas& canvas, int x, int y) {

@@ -36,8 +36,8 @@ void ShowProfileView(AppState& state, Platform& platform);
 
 // Asks for a path (starting on "<film>.dat" beside the profile) and writes the sample's
 // peaks calibrated there (WriteCalibratedPeakList), complete or not at all: "Output file is
-// saved as <path>" (and in the status bar the peaks outside the calibrated range), or the
-// failure with the path. Before the first calibration nothing;
+// saved as <path>" (and in the status bar the peaks outside the calibrated range; the path
+// kept for Export CIF), or the failure with the path. Before the first calibration nothing;
 // without a profile the message says so and no dialog is shown.
 void SavePeaks(AppState& state, Platform& platform);
 

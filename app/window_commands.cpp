@@ -84,12 +84,15 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace) {
   }
   const std::vector<std::string> title = ReferenceTitleLines(state.calibration.reference);
   if (state.chartView == ChartView::Correction) {
+    const std::vector<CellLineMark> cellLines = state.cell && state.cellResidualsShown
+                                                    ? CellLineMarksOf(*state.cell)
+                                                    : std::vector<CellLineMark>();
     PaintCorrectionChart(
         canvas, state.clientWidth, state.clientHeight,
         {state.calibrated ? std::span<const CalibrationPoint>(state.calibration.points)
                           : std::span<const CalibrationPoint>(),
          state.coefficients, state.calibrated ? &state.calibration.quality : nullptr,
-         state.rowsOutsideRange, state.calibration.hkls, title});
+         state.rowsOutsideRange, state.calibration.hkls, title, cellLines});
     return;
   }
   const std::span<const CalibrationPoint> points(state.points.data(),
@@ -106,6 +109,7 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace) {
 
 void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
                    std::ostream& console) {
+  std::optional<WindowCell> kept;
   switch (command) {
     case MenuCommand::About:
       platform.ShowAboutBox();
@@ -114,11 +118,15 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       // Export CIF holds what this Open converts, and nothing from an earlier one.
       state.convertedPath.clear();
       state.convertedOutputPath.clear();
+      // The cell belongs to the listing it was refined from; the listing this Open converts
+      // is indexed against it and gets its own.
+      kept = std::move(state.cell);
       state.cell.reset();
       if (RunCalibrationCommand(state, platform, console) >= 1) {
         // The title names the file this calibration converted: none after a cancelled
         // dialog or a failure, though the next dialog still starts on the last file.
-        const bool converted = RunInputFileStep(state, platform) == InputFileOutcome::Converted;
+        const bool converted = RunInputFileStep(state, platform, kept ? &*kept : nullptr) ==
+                               InputFileOutcome::Converted;
         SetMainTitle(platform, converted ? state.inputTitle : std::string_view());
         // The profile shown follows the new calibration and the film it converted.
         if (state.chartView == ChartView::Profile)
@@ -155,6 +163,14 @@ void HandleCommand(AppState& state, Platform& platform, MenuCommand command,
       break;
     case MenuCommand::Exit:
       platform.CloseMainWindow();
+      break;
+    case MenuCommand::ShowCellResiduals:
+      if (!state.cell)
+        break;
+      state.cellResidualsShown = !state.cellResidualsShown;
+      if (state.cellResidualsShown)
+        state.chartView = ChartView::Correction;
+      platform.InvalidateChart();
       break;
     case MenuCommand::ShowCalibrationChart:
     case MenuCommand::ShowCorrectionChart:

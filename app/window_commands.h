@@ -41,6 +41,8 @@ enum class MenuCommand : int {
   ProfileWhole = 40026,
   // Fit: the sample's cell from the last converted listing's lines.
   RefineCell = 40027,
+  // View > Cell Residuals: the cell's lines on the correction chart, shown or hidden.
+  ShowCellResiduals = 40028,
 };
 inline constexpr MenuCommand IDM_ABOUT = MenuCommand::About;
 inline constexpr MenuCommand IDM_OPEN = MenuCommand::Open;
@@ -77,7 +79,9 @@ void HandlePaint(const AppState& state, Canvas& canvas, std::ostream& trace);
 // Open converted) as a powder CIF; these three do nothing before the first. SaveChart saves the
 // chart shown as a picture. ShowCalibrationChart and ShowCorrectionChart choose the chart shown;
 // the four Model commands choose the rule of the next fit and keep it (a setting that cannot be
-// written is said once a run). RefineCell refines the sample's cell (RefineCellCommand).
+// written is said once a run). RefineCell refines the sample's cell (RefineCellCommand);
+// ShowCellResiduals hides the cell's lines on the correction chart, or shows them and that
+// chart, while there is a cell.
 // SavePeaks writes the sample's peaks of the film's profile calibrated (SavePeaks).
 // ShowProfileChart shows the film's profile with its peaks (found once), and the five
 // Profile commands zoom and pan it while it is shown. Any other identifier is ignored.

@@ -22,6 +22,9 @@ constexpr int kTick = 15;
 constexpr int kCurveSegments = 100;
 constexpr int kLegendX = 1040;
 constexpr int kLegendStep = 75;
+// A cell line's cross, and the square about an outlier's: apart from the readings' circles.
+constexpr int kCrossHalf = 10;
+constexpr int kOutlierHalf = 18;
 
 constexpr std::string_view kTitle = "Correction = Actual 2 theta - Experimental 2 theta (degrees)";
 constexpr std::string_view kExperimentalTitle = "Experimental 2 theta";
@@ -52,11 +55,24 @@ double Su(const FitQuality* q, double x) {
   return q != nullptr && q->uncertaintiesDefined ? CorrectionUncertainty(*q, x) : NAN;
 }
 
+// Where a cell line stands: what the correction would be at its reading were the cell's
+// two-theta its actual one.
+double CellLineY(const CellLineMark& m) {
+  return m.calculated - m.experimental;
+}
+
 Window WindowOf(const CorrectionChartData& d) {
   Window w;
   if (d.points.empty() || d.quality == nullptr)
     return w;
-  const double low = d.quality->rangeLow, high = d.quality->rangeHigh;
+  double low = d.quality->rangeLow, high = d.quality->rangeHigh;
+  // The sample's lines may lie beyond the calibrated range (converted by extrapolation).
+  for (const CellLineMark& m : d.cellLines) {
+    if (std::isfinite(m.experimental)) {
+      low = std::min(low, m.experimental);
+      high = std::max(high, m.experimental);
+    }
+  }
   const double margin = std::max(1.0, 0.08 * (high - low));
   w.xLow = low - margin;
   w.xHigh = high + margin;
@@ -69,6 +85,8 @@ Window WindowOf(const CorrectionChartData& d) {
   };
   for (const CalibrationPoint& p : d.points)
     take(p.y - p.x);
+  for (const CellLineMark& m : d.cellLines)
+    take(CellLineY(m));
   for (int k = 0; k <= kCurveSegments; ++k) {
     const double x = w.xLow + (w.xHigh - w.xLow) * k / kCurveSegments;
     const double c = Correction(d.coefficients, x);
@@ -134,6 +152,13 @@ std::vector<std::string> LegendLines(const CorrectionChartData& d) {
   if (d.rowsOutsideRange > 0)
     lines.push_back(std::to_string(d.rowsOutsideRange) +
                     (d.rowsOutsideRange == 1 ? " row" : " rows") + " converted outside it");
+  if (!d.cellLines.empty()) {
+    lines.emplace_back(texts::kCorrectionCellLines);
+    lines.emplace_back(texts::kCorrectionCellResidual);
+    if (std::any_of(d.cellLines.begin(), d.cellLines.end(),
+                    [](const CellLineMark& m) { return m.outlier; }))
+      lines.emplace_back(texts::kCorrectionCellOutlier);
+  }
   return lines;
 }
 
@@ -213,10 +238,14 @@ void DrawCurve(Canvas& canvas, const Window& w, const CorrectionChartData& d, do
   }
 }
 
-double MinimumScale(const Canvas& canvas) {
+double MinimumScale(const Canvas& canvas, const CorrectionChartData& d) {
   // Legend lines a step apart, and hkl labels of readings 7 degrees apart in a window of
   // about 70, 100 units.
-  return std::max((canvas.TextHeight() + 1.0) / kLegendStep, (canvas.TextWidth("422") + 2.0) / 100);
+  const double scale =
+      std::max((canvas.TextHeight() + 1.0) / kLegendStep, (canvas.TextWidth("422") + 2.0) / 100);
+  // The cell's lines widen the range, and a tick's label may then stand under the axis
+  // title, 60 units below the labels' top: a line of text between them.
+  return d.cellLines.empty() ? scale : std::max(scale, (canvas.TextHeight() + 1.0) / 60);
 }
 
 // A box in logical units, y upward.
@@ -244,6 +273,12 @@ std::vector<bool> ShownHklLabels(const Canvas& canvas, const Layout& l,
     const double x = X(l.window, p.x), y = Y(l.window, p.y - p.x);
     circles.push_back({x - kMarkerRadius, y - kMarkerRadius, x + kMarkerRadius, y + kMarkerRadius});
   }
+  // The cell lines' marks, after the readings' circles: no label hides one either.
+  for (const CellLineMark& m : d.cellLines) {
+    const double x = X(l.window, m.experimental), y = Y(l.window, CellLineY(m));
+    const double half = m.outlier ? kOutlierHalf : kCrossHalf;
+    circles.push_back({x - half, y - half, x + half, y + half});
+  }
   std::vector<std::size_t> order(count);
   for (std::size_t i = 0; i < count; ++i)
     order[i] = i;
@@ -270,6 +305,27 @@ std::vector<bool> ShownHklLabels(const Canvas& canvas, const Layout& l,
     }
   }
   return shown;
+}
+
+// Each cell line as a cross with its line to the curve; an outlier's cross in a square.
+void DrawCellLines(Canvas& canvas, const Window& w, const CorrectionChartData& d) {
+  for (const CellLineMark& m : d.cellLines) {
+    const int x = X(w, m.experimental);
+    const int y = Y(w, CellLineY(m));
+    canvas.MoveTo(x, y);
+    canvas.LineTo(x, Y(w, Correction(d.coefficients, m.experimental)));
+    canvas.MoveTo(x - kCrossHalf, y - kCrossHalf);
+    canvas.LineTo(x + kCrossHalf, y + kCrossHalf);
+    canvas.MoveTo(x - kCrossHalf, y + kCrossHalf);
+    canvas.LineTo(x + kCrossHalf, y - kCrossHalf);
+    if (m.outlier) {
+      canvas.MoveTo(x - kOutlierHalf, y - kOutlierHalf);
+      canvas.LineTo(x + kOutlierHalf, y - kOutlierHalf);
+      canvas.LineTo(x + kOutlierHalf, y + kOutlierHalf);
+      canvas.LineTo(x - kOutlierHalf, y + kOutlierHalf);
+      canvas.LineTo(x - kOutlierHalf, y - kOutlierHalf);
+    }
+  }
 }
 
 }  // namespace
@@ -301,7 +357,7 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
   canvas.Clear();
   const Layout l = LayOut(d);
   const ChartArea area =
-      FitChartArea(canvas, clientWidth, clientHeight, l.texts, MinimumScale(canvas), kExtent);
+      FitChartArea(canvas, clientWidth, clientHeight, l.texts, MinimumScale(canvas, d), kExtent);
   SetChartAreaMapping(canvas, area);
   DrawAxes(canvas, l);
   const bool calibrated = d.quality != nullptr && !d.points.empty();
@@ -320,6 +376,7 @@ void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
       canvas.LineTo(x, Y(l.window, Correction(d.coefficients, p.x)));
       canvas.Ellipse(x + kMarkerRadius, y + kMarkerRadius, x - kMarkerRadius, y - kMarkerRadius);
     }
+    DrawCellLines(canvas, l.window, d);
   }
   const std::vector<bool> hklShown = ShownHklLabels(canvas, l, d, ChartAreaScale(area));
   for (std::size_t i = 0; i < l.texts.size(); ++i) {

@@ -11,6 +11,17 @@
 
 namespace pellum {
 
+// A line of the sample's cell refined from lines calibrated with the chart's calibration:
+// the experimental two-theta it was read at, its two-theta calculated from the cell, and
+// whether the refinement marks it an outlier. On the chart it stands where a reading of the
+// standard would stand had the cell's two-theta been its actual one: its line to the curve
+// is its 2θobs - 2θcalc.
+struct CellLineMark {
+  double experimental = 0.0;
+  double calculated = 0.0;
+  bool outlier = false;
+};
+
 // What the correction chart shows: the calibration, the points it was fitted to, how good
 // it is, and how many rows of the last converted file lay outside the calibrated range.
 struct CorrectionChartData {
@@ -24,6 +35,8 @@ struct CorrectionChartData {
   // The reference's name, first in the legend ({"LaB6 SRM 660c", "Cr K-alpha1 (2.289726 Å)"});
   // empty for the built-in table.
   std::span<const std::string> referenceTitle = {};
+  // The sample's indexed lines, when their residuals are shown; none draws the chart as ever.
+  std::span<const CellLineMark> cellLines = {};
 };
 
 // Paints the correction itself, where a residual of a thousandth of a degree shows:
@@ -44,6 +57,9 @@ struct CorrectionChartData {
 //   the calibrated range as two dashed verticals
 //   beside the axes: the model, rms, and what each mark means; the rows converted outside
 //   the calibrated range when there were any
+//   with cell lines: each as a cross with a line to the curve (its 2θobs - 2θcalc), an
+//   outlier's cross in a square, and the legend saying so; the window takes in every one
+//   of them, across and down, so that none is cut off
 void PaintCorrectionChart(Canvas& canvas, int clientWidth, int clientHeight,
                           const CorrectionChartData& data);
 

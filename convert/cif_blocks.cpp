@@ -1,6 +1,7 @@
 #include "convert/cif_blocks.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "calib/calibration_summary.h"
@@ -350,9 +351,48 @@ bool WriteReflections(std::ostream& out, const CifCell& cell) {
   return FinishRows(out, rows, written);
 }
 
+namespace {
+
+// Which field of the listing's rows holds each reading's su: the one the column heading names
+// "SU" (any letter case), as a peak listing of Pellum's has it; -1 without one. The heading's
+// first field ends the header, so the su is never field 0.
+int SuColumnOf(const std::string& heading) {
+  std::string token;
+  for (int n = 1; ExtractToken(n, heading, token) == 1; ++n)
+    if (token.size() == 2 && (token[0] | 0x20) == 's' && (token[1] | 0x20) == 'u')
+      return n;
+  return -1;
+}
+
+// The reading's su in that field of a row: a number and nothing else (the converters read a
+// field's leading number, but an su that is not one is not known); not a number otherwise.
+double SuOfRow(const std::string& line, int column) {
+  std::string token;
+  if (ExtractToken(column, line, token) != 1)
+    return NAN;
+  double su = NAN;
+  const char* end = token.data() + token.size();
+  const auto [after, error] = std::from_chars(token.data(), end, su);
+  return error == std::errc() && after == end ? su : NAN;
+}
+
+// The su of a calibrated line: its reading's, carried through the calibration's slope at
+// the reading, and the calibration's own there, combined. Not a number where either is not
+// known (a field that is no su, a calibration without its covariance).
+double CalibratedLineSu(const CalibrationCoefficients& c, const FitQuality* quality, double reading,
+                        double readingSu) {
+  if (quality == nullptr || !(readingSu >= 0.0) || !std::isfinite(readingSu))
+    return NAN;
+  const double slope = c.a2 + 2.0 * c.a3 * reading;
+  const double calibration = CorrectionUncertainty(*quality, reading);
+  return std::sqrt(slope * slope * readingSu * readingSu + calibration * calibration);
+}
+
+}  // namespace
+
 ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const CifDataBlock& block,
                                     const CalibrationCoefficients& coefficients,
-                                    const CifCell* cell) {
+                                    const CifCell* cell, const FitQuality* quality) {
   WriteDataBlockHead(out, block);
   out << "_diffrn.special_details";
   CifTextField field(out);
@@ -368,11 +408,14 @@ ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const C
   field.End();
   if (cell != nullptr)
     WriteCell(out, *cell);
+  const int suColumn = SuColumnOf(line);
 
   std::string rows;
   rows.reserve(kRowBlockSize + 256);
   const std::string header =
-      LoopHeader({"_pd_peak.id", "_pd_peak.2theta_maximum", "_pd_peak.intensity"});
+      suColumn < 0 ? LoopHeader({"_pd_peak.id", "_pd_peak.2theta_maximum", "_pd_peak.intensity"})
+                   : LoopHeader({"_pd_peak.id", "_pd_peak.2theta_maximum", "_pd_peak.intensity",
+                                 "_pd_peak.2theta_maximum_su"});
   std::uint64_t peak = 0;
   std::array<std::string_view, 5> fields;
   while (ReadTextLine(in, line, kKeptLineBytes)) {
@@ -381,8 +424,11 @@ ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const C
     if (peak == 0)
       rows += header;
     rows += std::to_string(++peak);
-    AppendNumber(rows, CalibratedTwoTheta(coefficients, ParseFieldNumber(fields[0])));
+    const double reading = ParseFieldNumber(fields[0]);
+    AppendNumber(rows, CalibratedTwoTheta(coefficients, reading));
     AppendNumber(rows, ParseFieldNumber(fields[4]));
+    if (suColumn >= 0)
+      AppendNumber(rows, CalibratedLineSu(coefficients, quality, reading, SuOfRow(line, suColumn)));
     rows.push_back('\n');
     if (rows.size() >= kRowBlockSize && !FlushRowBlock(out, rows))
       return ConversionOutcome::WriteFailed;

@@ -96,10 +96,15 @@ struct CifCell {
 // peak that the converter converts, with the corrected two-theta and the intensity that the
 // .dat file's row was printed from. With a cell, also the space group, the cell with its esds
 // in the crystallographer's notation (_cell.length_a 4.759118(45)) and a loop of each
-// indexed peak's hkl (_refln.index_h, k, l and _pd_refln.peak_id). InvalidFormat when the
+// indexed peak's hkl (_refln.index_h, k, l and _pd_refln.peak_id). A listing whose column
+// heading names an "SU" column (a peak listing of Pellum's: "2-Theta d(A) BG Height I% Area
+// FWHM SU") gives each peak's su too (_pd_peak.2theta_maximum_su, last): its reading's su
+// through the calibration's slope and the calibration's su at the reading (from quality's
+// covariance), combined in quadrature; "?" where either is not known. InvalidFormat when the
 // header never ends, ReadFailed when the rows are not those the cell indexed.
 ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const CifDataBlock& block,
                                     const CalibrationCoefficients& coefficients,
-                                    const CifCell* cell = nullptr);
+                                    const CifCell* cell = nullptr,
+                                    const FitQuality* quality = nullptr);
 
 }  // namespace pellum

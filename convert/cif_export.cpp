@@ -18,6 +18,8 @@ std::string FileName(const std::string& path) {
 }
 
 std::string Describe(const CifSource& source) {
+  if (!source.peakListing.empty())
+    return "peaks found in profile " + source.inputPath + ", converted to " + source.outputPath;
   return (IsProfilePath(source.inputPath) ? "profile " : "peak listing ") + source.inputPath +
          ", converted to " + source.outputPath;
 }
@@ -44,7 +46,10 @@ bool WriteCifFile(const std::string& path, const CifCalibration& calibration,
   std::set<std::string> taken{std::string(kCifCalibrationBlock)};
   std::vector<CifLink> links;
   for (const CifSource& source : sources)
-    links.push_back({CifBlockCode(FileName(source.inputPath), taken), Describe(source)});
+    links.push_back(
+        {CifBlockCode(FileName(source.peakListing.empty() ? source.inputPath : source.outputPath),
+                      taken),
+         Describe(source)});
 
   ReplacingOutputFile output(path);
   if (!output.Open())
@@ -52,23 +57,26 @@ bool WriteCifFile(const std::string& path, const CifCalibration& calibration,
   WriteCifCalibrationBlock(output.Stream(), calibration, links);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const std::string& inputPath = sources[i].inputPath;
+    const bool peaks = !sources[i].peakListing.empty();
     InputFile input;
-    if (!input.Open(inputPath))
+    if (!peaks && !input.Open(inputPath))
       return Refuse(inputPath, texts::kCannotReadInput, messages);
-    // A profile of another format gives its block from the rows it was converted from.
-    std::string rows;
+    // A profile of another format gives its block from the rows it was converted from, the
+    // peaks found in a profile from their listing.
+    std::string rows = peaks ? sources[i].peakListing : std::string();
     std::string why;
-    if (!ReadProfileRows(inputPath, sources[i].choice, rows, why))
+    if (!peaks && !ReadProfileRows(inputPath, sources[i].choice, rows, why))
       return Refuse(PathSaying(inputPath, why), texts::kCannotReadInput, messages);
     std::istringstream readRows(rows);
     std::istream& in = rows.empty() ? input.Stream() : readRows;
     CifDataBlock block{links[i].blockCode, links[i].description,
                        CifCalibrationIdOf(calibration.reference), calibration.reference.wavelength};
     const ConversionOutcome outcome =
-        IsProfilePath(inputPath)
+        IsProfilePath(inputPath) && !peaks
             ? WriteCifProfileBlock(in, output.Stream(), block, calibration.coefficients)
             : WriteCifPeakBlock(in, output.Stream(), block, calibration.coefficients,
-                                sources[i].cell ? &*sources[i].cell : nullptr);
+                                sources[i].cell ? &*sources[i].cell : nullptr,
+                                &calibration.quality);
     if (outcome == ConversionOutcome::WriteFailed)
       return Refuse(path, texts::kCannotWriteCif, messages);
     if (outcome != ConversionOutcome::Converted)

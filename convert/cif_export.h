@@ -11,7 +11,8 @@
 
 namespace pellum {
 
-// A file converted with the calibration, to be given its block: a profile (".txt", any
+// A file converted with the calibration, to be given its block (or the peaks found in a
+// profile, their block named after their list's output): a profile (".txt", any
 // letter case, or another profile format of InputFormats) or a peak listing (".pid"), the
 // output it was converted to, its stamp from just before the conversion, and the scan of
 // the file that was converted.
@@ -21,6 +22,10 @@ struct CifSource {
   FileStamp stamp;
   std::optional<CifCell> cell{};  // a listing's refined cell, for its block
   ProfileChoice choice{};
+  // The sample's peaks found in the profile inputPath, as the peak listing they make
+  // (WritePeakListing), when the output is their calibrated list: the block is that
+  // listing's, each peak with its su; empty for a file converted as it stands.
+  std::string peakListing{};
 };
 
 // Writes the powder CIF at path: the calibration block, then one block per source, each

@@ -126,6 +126,10 @@ inline constexpr std::string_view kDefaultCorrectionChartName = "calibration-cor
 // the curve is drawn, but no scatter is left to give it an uncertainty band.
 inline constexpr std::string_view kCorrectionNoBand = "   no su band: as many readings";
 inline constexpr std::string_view kCorrectionNoBandWhy = "   as coefficients leave no scatter";
+// The sample's cell lines on the correction chart (View > Cell Residuals).
+inline constexpr std::string_view kCorrectionCellLines = "x  sample line at its cell 2 theta,";
+inline constexpr std::string_view kCorrectionCellResidual = "   | its 2 theta obs - calc";
+inline constexpr std::string_view kCorrectionCellOutlier = "[x] outlier (studentized > 3)";
 inline constexpr std::string_view kChartSavedPrefix = "Chart is saved as ";
 // View > Profile: the film's profile with its lines marked.
 inline constexpr std::string_view kProfileAxis = "Calibrated 2 theta";
@@ -203,7 +207,16 @@ inline constexpr std::string_view kCellNotSixNumbers =
     "The cell needs six positive numbers: a, b, c in angstrom, alpha, beta, gamma in degrees.";
 inline constexpr std::string_view kCellToleranceNotNumber =
     "The index tolerance must be a positive number of degrees.";
+inline constexpr std::string_view kCellLineSuLabel = "Lines' su (°)";
+inline constexpr std::string_view kCellExcludeLabel = "Exclude lines";
+inline constexpr std::string_view kCellExcludePlaceholder = "h,k,l or two-theta: 3,1,1/38.4712";
+inline constexpr std::string_view kCellLineSuNotNumber =
+    "The lines' su must be a positive number of degrees, up to 5.";
+inline constexpr std::string_view kCellExcludeNotLines =
+    "Lines to exclude are given by h,k,l or two-theta, separated by slashes, such as "
+    "3,1,1/38.4712.";
 inline constexpr std::string_view kCannotKeepCell = "Cannot remember the cell!";
+inline constexpr std::string_view kIndexedListSavedPrefix = "Indexed list saved as ";
 inline constexpr std::string_view kCellSettingName = "cell";
 
 // The fit report.

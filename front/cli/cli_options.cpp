@@ -440,7 +440,8 @@ Fit options:
 Output options:
   --cif PATH        also writes the calibration, and each file converted, as a powder
                     CIF (pdCIF) in PATH; with a cell, each listing's cell with its esds,
-                    the space group and the indexed peaks' hkl
+                    the space group and the indexed peaks' hkl; the peaks of --peaks, and
+                    a listing's with an SU column, each with its su
   --chart PATH      draws the calibration chart to PATH: .svg, .png or .pdf
   --correction-chart PATH
                     draws the correction chart to PATH (.svg, .png or .pdf): actual -

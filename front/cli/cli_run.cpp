@@ -112,17 +112,25 @@ bool ConvertFiles(const std::vector<InputPlan>& inputs, const CalibrationCoeffic
 // counted as a converted file's are.
 bool WritePeaks(const CliOptions& options, const Reference& reference,
                 const CalibrationCoefficients& c, const FitQuality& quality, ListingCells* cells,
-                std::uint64_t& rowsOutside, MessageSink& messages, std::ostream& out,
-                std::ostream& err) {
+                std::vector<CifSource>& converted, std::uint64_t& rowsOutside,
+                MessageSink& messages, std::ostream& out, std::ostream& err) {
   ConversionStats stats;
   stats.rangeLow = quality.rangeLow;
   stats.rangeHigh = quality.rangeHigh;
   PeaksCell cell{cells != nullptr ? &cells->request : nullptr, &quality};
-  const bool written = WriteCalibratedPeaks(options, reference, c, stats, cell, messages, out, err);
+  const std::string& profile = *options.peaksProfile;
+  const FileStamp stamp = StampOf(profile);
+  std::string listing;
+  const bool written =
+      WriteCalibratedPeaks(options, reference, c, stats, cell, listing, messages, out, err);
   if (cell.refused)
     cells->refused = true;  // said; the list is written without indices
   if (!written)
     return false;
+  // The list has its CIF block as a converted listing has, each peak with its su.
+  CifSource source{profile, PeaksListPath(profile), stamp, std::move(cell.refined)};
+  source.peakListing = std::move(listing);
+  converted.push_back(std::move(source));
   rowsOutside += stats.rowsOutsideRange;
   if (stats.rowsOutsideRange > 0)
     SayLines(err, PeaksListPath(*options.peaksProfile), stats.rowsOutsideRange,
@@ -236,7 +244,7 @@ int RunCalibration(const CliOptions& options, std::ostream& out, std::ostream& e
                    ProfileChoice{options.block}, converted, rowsOutside, out, err);
   if (options.peaksProfile &&
       !WritePeaks(options, reference, coefficients, data.quality, options.cell ? &cells : nullptr,
-                  rowsOutside, messages, out, err))
+                  converted, rowsOutside, messages, out, err))
     allConverted = false;
   // Drawn after the conversions: it notes the rows they converted by extrapolation.
   if (options.correctionChartPath) {

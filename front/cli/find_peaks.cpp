@@ -1,5 +1,7 @@
 #include "front/cli/find_peaks.h"
 
+#include <sstream>
+
 #include "calib/fixed_notation.h"
 #include "calib/hkl_text.h"
 #include "convert/conversion_finish.h"
@@ -107,8 +109,8 @@ int RunFindPeaks(const CliOptions& options, std::ostream& out, std::ostream& err
 
 bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
                           const CalibrationCoefficients& coefficients, ConversionStats& stats,
-                          PeaksCell& cell, MessageSink& messages, std::ostream& out,
-                          std::ostream& err) {
+                          PeaksCell& cell, std::string& listing, MessageSink& messages,
+                          std::ostream& out, std::ostream& err) {
   const std::string& profile = *options.peaksProfile;
   LineSet set;
   FilmPeaks film;
@@ -135,10 +137,19 @@ bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
     messages.ShowMessage(path, texts::kCannotOpenOutput, MessageKind::Error);
     return false;
   }
-  const ConversionOutcome outcome = WriteCalibratedPeakList(
-      output.Stream(), path, film.sample, reference.wavelength, coefficients, &stats,
-      cell.request != nullptr && !cell.refused ? &refined.indices : nullptr);
-  return FinishConversion(outcome, output, profile, path, messages) == 1;
+  const bool indexed = cell.request != nullptr && !cell.refused;
+  const ConversionOutcome outcome =
+      WriteCalibratedPeakList(output.Stream(), path, film.sample, reference.wavelength,
+                              coefficients, &stats, indexed ? &refined.indices : nullptr);
+  if (FinishConversion(outcome, output, profile, path, messages) != 1)
+    return false;
+  // The list's CIF block is read from the same listing the list was converted from.
+  std::ostringstream peaks;
+  WritePeakListing(peaks, film.sample, reference.wavelength);
+  listing = peaks.str();
+  if (indexed)
+    cell.refined = std::move(refined);
+  return true;
 }
 
 }  // namespace pellum::cli

@@ -5,10 +5,13 @@
 // peaks calibrated beside the profile, in a calibrating form).
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "calib/calibration_coefficients.h"
 #include "calib/fit_quality.h"
 #include "cell/cell_refinement.h"
+#include "convert/cif_blocks.h"
 #include "convert/conversion_stats.h"
 #include "front/cli/cli_options.h"
 #include "refs/reference_choice.h"
@@ -35,15 +38,17 @@ int RunFindPeaks(const CliOptions& options, std::ostream& out, std::ostream& err
 // With cell, the peaks are indexed and the cell refined first (each peak's su its
 // reading's, the calibration's covariance from quality), the cell printed and the list's
 // rows indexed; a refinement refused is said and sets cellRefused, and the list is written
-// without indices.
+// without indices. listing receives the peaks' peak listing (WritePeakListing), and
+// cell.refined the cell as the CIF records it, for the list's CIF block.
 struct PeaksCell {
   const CellRequest* request = nullptr;  // none: no cell
   const FitQuality* quality = nullptr;
   bool refused = false;
+  std::optional<CifCell> refined{};
 };
 bool WriteCalibratedPeaks(const CliOptions& options, const Reference& reference,
                           const CalibrationCoefficients& coefficients, ConversionStats& stats,
-                          PeaksCell& cell, MessageSink& messages, std::ostream& out,
-                          std::ostream& err);
+                          PeaksCell& cell, std::string& listing, MessageSink& messages,
+                          std::ostream& out, std::ostream& err);
 
 }  // namespace pellum::cli

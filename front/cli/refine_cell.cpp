@@ -1,8 +1,5 @@
 #include "front/cli/refine_cell.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "app/listing_cell.h"
 #include "convert/input_dispatch.h"
 #include "convert/reflection_list.h"
@@ -14,45 +11,6 @@
 
 namespace pellum::cli {
 namespace {
-
-bool WholeNumber(std::string_view text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [after, e] = std::from_chars(text.data(), end, value);
-  return e == std::errc() && after == end && std::isfinite(value);
-}
-
-bool WholeIndex(std::string_view text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto [after, e] = std::from_chars(text.data(), end, value);
-  return e == std::errc() && after == end;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos)
-      return parts;
-    text.remove_prefix(at + 1);
-  }
-}
-
-bool ReadExcluded(const std::string& text, CellRequest& request) {
-  for (std::string_view item : Split(text, '/')) {
-    const std::vector<std::string_view> indices = Split(item, ',');
-    Hkl hkl;
-    double twoTheta = 0.0;
-    if (indices.size() == 3 && WholeIndex(indices[0], hkl.h) && WholeIndex(indices[1], hkl.k) &&
-        WholeIndex(indices[2], hkl.l) && !(hkl == Hkl{}))
-      request.excludedHkls.push_back(hkl);
-    else if (indices.size() == 1 && WholeNumber(item, twoTheta) && twoTheta > 0.0)
-      request.excludedTwoThetas.push_back(twoTheta);
-    else
-      return false;
-  }
-  return true;
-}
 
 // The cell of a file's lines, kept for its CIF block and printed after "cell file PATH".
 void ShowRefinedCell(const std::string& path, const RefinedCell& refined,
@@ -82,7 +40,7 @@ bool CellRequestOf(const CliOptions& options, double wavelength, CellRequest& re
     error = "--cell does not have the shape of " + group.name + ": it needs " + shape;
     return false;
   }
-  if (options.exclude && !ReadExcluded(*options.exclude, request)) {
+  if (options.exclude && !ReadExcludedLines(*options.exclude, request)) {
     error =
         "--exclude takes lines by H,K,L or two-theta, separated by slashes, such as "
         "3,1,1/38.4712";

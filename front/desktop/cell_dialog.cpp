@@ -16,10 +16,10 @@ QString Text(std::string_view text) {
 }
 
 // A field of a text that a cell or a group never needs more of: a setting keeps it whole.
-QLineEdit* Field(const std::string& text, const char* name, QWidget* owner) {
+QLineEdit* Field(const std::string& text, const char* name, QWidget* owner, int most = 40) {
   auto* field = new QLineEdit(QString::fromStdString(text), owner);
   field->setObjectName(QString::fromLatin1(name));
-  field->setMaxLength(40);
+  field->setMaxLength(most);
   return field;
 }
 
@@ -46,6 +46,12 @@ CellDialog::CellDialog(CellEntries& entries, QWidget* owner)
   form->addRow(QStringLiteral("Space group"), group_);
   tolerance_ = Field(entries.tolerance, "indexTolerance", this);
   form->addRow(QString::fromUtf8("Index tolerance (°)"), tolerance_);
+  lineSu_ = Field(entries.lineSu, "lineSu", this);
+  form->addRow(Text(texts::kCellLineSuLabel), lineSu_);
+  // A few dozen lines by hkl or two-theta; the setting keeps them whole.
+  exclude_ = Field(entries.exclude, "excludedLines", this, 400);
+  exclude_->setPlaceholderText(Text(texts::kCellExcludePlaceholder));
+  form->addRow(Text(texts::kCellExcludeLabel), exclude_);
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->setObjectName(QStringLiteral("cellButtons"));
@@ -62,6 +68,8 @@ void CellDialog::Store() {
     entries_.cell[i] = cell_[i]->text().trimmed().toStdString();
   entries_.spaceGroup = group_->text().trimmed().toStdString();
   entries_.tolerance = tolerance_->text().trimmed().toStdString();
+  entries_.lineSu = lineSu_->text().trimmed().toStdString();
+  entries_.exclude = exclude_->text().trimmed().toStdString();
 }
 
 }  // namespace pellum

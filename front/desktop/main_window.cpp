@@ -88,6 +88,10 @@ MainWindow::MainWindow(std::string folderSettingPath, QWidget* parent) : QMainWi
     chart->setCheckable(true);
     charts->addAction(chart);
   }
+  // The cell's lines on the correction chart, live while there is a cell.
+  cellResiduals_ =
+      AddCommand(view, QStringLiteral("Cell &Residuals"), MenuCommand::ShowCellResiduals);
+  cellResiduals_->setCheckable(true);
   // The profile's zoom and pan, live only while it is shown: the arrows stay the panel's
   // otherwise.
   view->addSeparator();
@@ -240,6 +244,8 @@ void MainWindow::ShowCalibration() {
   calibrationChart_->setChecked(state_.chartView == ChartView::Calibration);
   correctionChart_->setChecked(state_.chartView == ChartView::Correction);
   profileChart_->setChecked(state_.chartView == ChartView::Profile);
+  cellResiduals_->setEnabled(state_.cell.has_value());
+  cellResiduals_->setChecked(state_.cell.has_value() && state_.cellResidualsShown);
   for (QAction* move : profileMoves_)
     move->setEnabled(state_.chartView == ChartView::Profile);
   for (const auto& [action, rule] : modelActions_)

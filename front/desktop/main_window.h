@@ -72,6 +72,7 @@ class MainWindow : public QMainWindow {
   QAction* refineCell_ = nullptr;
   QAction* calibrationChart_ = nullptr;
   QAction* correctionChart_ = nullptr;
+  QAction* cellResiduals_ = nullptr;
   std::vector<std::pair<QAction*, ModelRule>> modelActions_;
   std::unique_ptr<QtPlatform> platform_;
   // The screen's room for the window, its frame set aside, and the chart's own minimum.

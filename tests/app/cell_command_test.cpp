@@ -2,6 +2,7 @@
 // lines, its refusals, and the panel, Copy Calibration, Export CIF and the kept entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +45,47 @@ std::string SampleListing() {
   return text + rows.str();
 }
 
-CellEntries Entries(std::array<std::string, 6> cell, std::string group, std::string tolerance) {
-  return {std::move(cell), std::move(group), std::move(tolerance)};
+CellEntries Entries(std::array<std::string, 6> cell, std::string group, std::string tolerance,
+                    std::string lineSu = "0.01", std::string exclude = "") {
+  CellEntries entries;
+  entries.cell = std::move(cell);
+  entries.spaceGroup = std::move(group);
+  entries.tolerance = std::move(tolerance);
+  entries.lineSu = std::move(lineSu);
+  entries.exclude = std::move(exclude);
+  return entries;
+}
+
+// Keeps the texts a chart draws.
+class TextCanvas : public Canvas {
+ public:
+  std::vector<std::string> texts;
+  void Clear() override { texts.clear(); }
+  void SetIsotropicMapping(int, int, int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int, int, std::string_view text) override { texts.emplace_back(text); }
+  void Ellipse(int, int, int, int) override {}
+  int TextWidth(std::string_view text) const override { return 7 * int(text.size()); }
+  int TextHeight() const override { return 14; }
+  void SetZoom(double) override {}
+  bool Has(std::string_view text) const {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+};
+
+// The h k l of each row of a reflection list, "|" after each.
+std::string IndexedRows(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, rows;
+  std::getline(in, line);  // the output's path
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string h, k, l;
+    fields >> h >> k >> l;
+    rows += h + ' ' + k + ' ' + l + '|';
+  }
+  return rows;
 }
 
 const CellEntries kCubic =
@@ -107,6 +147,13 @@ TEST_F(CellCommandTest, RefusesWhatIsNoCellOfTheLinesAndKeepsTheEarlierOne) {
       {"unknown group", Entries(kCubic.cell, "Q 9", "0.05"), ""},
       {"tolerance", Entries(kCubic.cell, "P m -3 m", "-0.1"),
        "The index tolerance must be a positive number of degrees."},
+      {"line su", Entries(kCubic.cell, "P m -3 m", "0.05", "0"),
+       "The lines' su must be a positive number of degrees, up to 5."},
+      {"line su beyond --line-su's", Entries(kCubic.cell, "P m -3 m", "0.05", "6"),
+       "The lines' su must be a positive number of degrees, up to 5."},
+      {"excluded lines", Entries(kCubic.cell, "P m -3 m", "0.05", "0.01", "1,1/22.2"),
+       "Lines to exclude are given by h,k,l or two-theta, separated by slashes, such as "
+       "3,1,1/38.4712."},
       {"lines of another cell",
        Entries({"7.3", "7.3", "7.3", "90", "90", "90"}, "P m -3 m", "0.002"),
        "<dir>/film.pid: 0 lines index within the tolerance, fewer than the cell's 1 free "
@@ -160,6 +207,10 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(platform_.log.back(), "repaint");
   EXPECT_NEAR(state_.cell->refined.cell.p[0], 4.0, 4e-6);
   EXPECT_EQ(state_.cell->refined.cell.p[2], state_.cell->refined.cell.p[0]);
+  // The listing's .dat, written again with the indices: the foreign line left out, so that
+  // only the list's end reads 0 0 0; the panel names it.
+  EXPECT_EQ(IndexedRows(InFolder("film.dat")),
+            "1 0 0|1 1 0|1 1 1|2 0 0|2 1 0|2 1 1|2 2 0|3 0 0|0 0 0|");
 
   const std::string panel = PanelSummary(state_);
   for (const char* part : {"\nCell of film.pid, P m -3 m (221)\na = 4.0000", " Å\n",
@@ -167,6 +218,8 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
                            "\nLines: 8 indexed, 1 unindexed, 0 ambiguous, 0 outliers\n"})
     EXPECT_NE(panel.find(part), std::string::npos) << part << " in\n" << panel;
 
+  EXPECT_NE(panel.find("\nIndexed list saved as " + InFolder("film.dat") + "\n"), std::string::npos)
+      << panel;
   // The figures to four digits: a line list this exact has an M(8) of some 1.9e+07.
   EXPECT_NE(panel.find("e+07, F(8) = "), std::string::npos) << panel;
   HandleCommand(state_, platform_, MenuCommand::CopyCalibration, std::cout);
@@ -189,9 +242,68 @@ TEST_F(CellCommandTest, TheCellGoesToThePanelTheClipboardTheCifAndTheSetting) {
   EXPECT_EQ(CellText(next.cellEntries), "4.001,4.001,4.001,90,90,90");
   EXPECT_EQ(next.cellEntries.spaceGroup, "P m -3 m");
 
-  // A new Open is another conversion: the cell goes, and the CIF has none.
-  Open("film.pid", SampleListing());
-  EXPECT_EQ(PanelSummary(state_).find("Cell of"), std::string::npos);
+  // The correction chart shows the cell's eight indexed lines, and View > Cell Residuals
+  // hides them; shown again, they bring the correction chart with them.
+  EXPECT_EQ(CellLineMarksOf(*state_.cell).size(), 8u);
+  state_.clientWidth = 800;
+  state_.clientHeight = 600;
+  state_.chartView = ChartView::Correction;
+  TextCanvas canvas;
+  std::ostringstream trace;
+  const std::string legend = "x  sample line at its cell 2 theta,";
+  HandlePaint(state_, canvas, trace);
+  EXPECT_TRUE(canvas.Has(legend));
+  HandleCommand(state_, platform_, MenuCommand::ShowCellResiduals, std::cout);
+  HandlePaint(state_, canvas, trace);
+  EXPECT_FALSE(canvas.Has(legend));
+  EXPECT_TRUE(canvas.Has("o  reading (hkl), | its residual"));
+  state_.chartView = ChartView::Calibration;
+  HandleCommand(state_, platform_, MenuCommand::ShowCellResiduals, std::cout);
+  EXPECT_EQ(state_.chartView, ChartView::Correction);
+  HandlePaint(state_, canvas, trace);
+  EXPECT_TRUE(canvas.Has(legend));
+
+  // The lines' su weighs every line alike here, so the cell stays; the excluded lines (by
+  // hkl and by two-theta) are left out of the refinement and marked in the line table.
+  const double lambda = FindRadiation("cu")->wavelength;
+  std::ostringstream at;
+  at << std::fixed << std::setprecision(6)
+     << 2.0 * std::asin(lambda * std::sqrt(3.0) / 8.0) * 180.0 / std::numbers::pi;
+  platform_.cells = {Entries(kCubic.cell, "P m -3 m", "0.05", "0.002", "2,0,0/" + at.str())};
+  HandleCommand(state_, platform_, MenuCommand::RefineCell, std::cout);
+  ASSERT_TRUE(state_.cell.has_value());
+  EXPECT_EQ(platform_.log.back(), "repaint");
+  EXPECT_NEAR(state_.cell->refined.cell.p[0], 4.0, 4e-6);
+  EXPECT_EQ(state_.cell->refined.usedCount, 6);
+  HandleCommand(state_, platform_, MenuCommand::CopyCalibration, std::cout);
+  for (const char* part : {"\n1 1 1  38.", "\n2 0 0  45."}) {
+    const std::size_t row = platform_.clipboard.find(part);
+    ASSERT_NE(row, std::string::npos) << part << " in\n" << platform_.clipboard;
+    EXPECT_NE(platform_.clipboard.substr(row, platform_.clipboard.find('\n', row + 1) - row)
+                  .find("excluded"),
+              std::string::npos)
+        << part;
+  }
+  next = AppState();
+  next.cellSettingPath = state_.cellSettingPath;
+  HandleCreate(next, platform_);
+  EXPECT_EQ(next.cellEntries.lineSu, "0.002");
+  EXPECT_EQ(next.cellEntries.exclude, "2,0,0/" + at.str());
+
+  // A listing the next Open converts is indexed against the cell kept and gets its own.
+  Open("film2.pid", SampleListing());
+  ASSERT_TRUE(state_.cell.has_value());
+  EXPECT_EQ(state_.cell->listingPath, InFolder("film2.pid"));
+  EXPECT_EQ(state_.cell->refined.usedCount, 6) << "the same exclusions";
+  EXPECT_NE(PanelSummary(state_).find("Cell of film2.pid"), std::string::npos);
+  EXPECT_EQ(IndexedRows(InFolder("film2.dat")), IndexedRows(InFolder("film.dat")));
+
+  // Lines of no such cell: said, and converted without indices; no cell is left.
+  Open("other.pid", "2-Theta d(A) BG Height I% Area\n31.0 1 1 1 50 1\n41.7 1 1 1 50 1\n");
+  EXPECT_FALSE(state_.cell.has_value());
+  EXPECT_EQ(IndexedRows(InFolder("other.dat")), "0 0 0|0 0 0|0 0 0|");
+  HandlePaint(state_, canvas, trace);
+  EXPECT_FALSE(canvas.Has(legend));
 }
 
 TEST(CellSetting, KeepsOnlyWhatReadsBackWhole) {
@@ -201,20 +313,31 @@ TEST(CellSetting, KeepsOnlyWhatReadsBackWhole) {
   struct Case {
     std::string fileText;      // written as the setting
     std::string expectedCell;  // CellText after reading it
+    std::string expectedSu = "0.01", expectedExclude = "";
   };
   for (const Case& c : std::vector<Case>{
+           // An earlier run's setting, without the su and the excluded lines.
            {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05\n", "4.759,4.759,12.99,90,90,120"},
+           {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003|1,0,4/35.15\n",
+            "4.759,4.759,12.99,90,90,120", "0.003", "1,0,4/35.15"},
+           {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003\n", "5.431,5.431,5.431,90,90,90"},
            {"4.759,4.759,12.99,90,90|R -3 c:H|0.05\n", "5.431,5.431,5.431,90,90,90"},
            {"4,4,4,90,90,90|P m -3 m\n", "5.431,5.431,5.431,90,90,90"},
-           {std::string(600, '1'), "5.431,5.431,5.431,90,90,90"},
+           {std::string(1100, '1'), "5.431,5.431,5.431,90,90,90"},
        }) {
     std::ofstream(path) << c.fileText;
     CellEntries entries;
     ReadCellSetting(path, entries);
     EXPECT_EQ(CellText(entries), c.expectedCell) << c.fileText;
+    EXPECT_EQ(entries.lineSu, c.expectedSu) << c.fileText;
+    EXPECT_EQ(entries.exclude, c.expectedExclude) << c.fileText;
   }
+  // The dialog's default su is pellum-cli's.
+  EXPECT_EQ(std::stod(CellEntries{}.lineSu), kDefaultLineSu);
   // A group typed with the separator cannot be kept whole: nothing is written.
   EXPECT_FALSE(WriteCellSetting(path, Entries({"4", "4", "4", "90", "90", "90"}, "P|m", "0.05")));
+  EXPECT_FALSE(WriteCellSetting(
+      path, Entries({"4", "4", "4", "90", "90", "90"}, "221", "0.05", "0.01", "1,1,1|2,0,0")));
   fs::remove_all(pattern);
 }
 

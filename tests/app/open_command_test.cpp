@@ -632,6 +632,17 @@ TEST_F(OpenCommandTest, ThePeaksOfTheFilmAreSavedCalibrated) {
   };
   EXPECT_EQ(near(29.4), 1);
   EXPECT_EQ(near(28.44), 0);
+  // Export CIF gives the saved peaks their block, each peak with its su.
+  platform_.saves = {{true, InFolder("film.cif")}};
+  HandleCommand(state_, platform_, MenuCommand::ExportCif, std::cout);
+  std::ifstream cifFile(InFolder("film.cif"));
+  const std::string cif((std::istreambuf_iterator<char>(cifFile)), {});
+  for (const char* part : {"\ndata_film.pid\n", "\ndata_film.dat\n", "peaks found in profile ",
+                           "\n_pd_peak.2theta_maximum_su\n1 "})
+    EXPECT_NE(cif.find(part), std::string::npos) << part;
+  const std::string peakLoop = cif.substr(cif.find("\n_pd_peak.2theta_maximum_su\n"));
+  EXPECT_NE(peakLoop.find("\n16 "), std::string::npos);
+  EXPECT_EQ(peakLoop.find("\n17 "), std::string::npos);
 
   // The next calibration's readings typed: the profile is no longer known to be the film's.
   platform_.readings = {kSix};

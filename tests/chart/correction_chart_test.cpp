@@ -219,6 +219,29 @@ std::vector<std::string> HiddenOrCrowded(const RecordingCanvas& canvas) {
   return found;
 }
 
+// Every text of a painting lies within the client area.
+void ExpectTextsInside(const RecordingCanvas& canvas, int width, int height) {
+  double zoom = 1.0, originX = 0, originY = 0, scale = 0;
+  for (const Op& op : canvas.operations) {
+    if (op.name == "Zoom") {
+      zoom = op.args[0] / 1000.0;
+    } else if (op.name == "Mapping") {
+      EXPECT_EQ(op.args[0], 1200);
+      scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 1200.0;
+      originX = op.args[4];
+      originY = op.args[5];
+    } else if (op.name == "TextOut") {
+      const double left = zoom * (originX + op.args[0] * scale);
+      const double top = zoom * (originY - op.args[1] * scale);
+      EXPECT_GE(left, -1.0) << op.text << " at " << width << "x" << height;
+      EXPECT_GE(top, -1.0) << op.text << " at " << width << "x" << height;
+      EXPECT_LE(left + zoom * 7 * op.text.size(), width + 1.0)
+          << op.text << " at " << width << "x" << height;
+      EXPECT_LE(top + zoom * 14, height + 1.0) << op.text << " at " << width << "x" << height;
+    }
+  }
+}
+
 TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{800, 600},
                                                                       {600, 600},
@@ -241,26 +264,67 @@ TEST(CorrectionChart, NoTextLeavesTheClientAreaAtAnySize) {
     Painted p;
     Paint(p, kFilm, width, height, 774);
     EXPECT_EQ(HiddenOrCrowded(p.canvas), std::vector<std::string>{}) << width << "x" << height;
+    // The cell's lines add three legend lines, which the area holds as well.
+    RecordingCanvas cell;
+    cell.charWidth = 7;
+    cell.lineHeight = 14;
+    const CellLineMark lines[] = {{40.0, 40.01, true}, {99.0, 99.02, false}};
+    PaintCorrectionChart(
+        cell, width, height,
+        {kFilm, FitCalibration(kFilm).coefficients, &p.quality, 774, {}, {}, lines});
+    EXPECT_EQ(HiddenOrCrowded(cell), std::vector<std::string>{}) << width << "x" << height;
+    ExpectTextsInside(cell, width, height);
     EXPECT_EQ(p.canvas.Named("TextOut").size(), Texts(p.canvas).size());
-    double zoom = 1.0, originX = 0, originY = 0, scale = 0;
-    for (const Op& op : p.canvas.operations) {
-      if (op.name == "Zoom") {
-        zoom = op.args[0] / 1000.0;
-      } else if (op.name == "Mapping") {
-        EXPECT_EQ(op.args[0], 1200);
-        scale = std::min(std::abs(op.args[2]), std::abs(op.args[3])) / 1200.0;
-        originX = op.args[4];
-        originY = op.args[5];
-      } else if (op.name == "TextOut") {
-        const double left = zoom * (originX + op.args[0] * scale);
-        const double top = zoom * (originY - op.args[1] * scale);
-        EXPECT_GE(left, -1.0) << op.text << " at " << width << "x" << height;
-        EXPECT_GE(top, -1.0) << op.text << " at " << width << "x" << height;
-        EXPECT_LE(left + zoom * 7 * op.text.size(), width + 1.0)
-            << op.text << " at " << width << "x" << height;
-        EXPECT_LE(top + zoom * 14, height + 1.0) << op.text << " at " << width << "x" << height;
-      }
+    ExpectTextsInside(p.canvas, width, height);
+  }
+}
+
+// The sample's cell lines: a cross each, apart from the readings' circles, with its line to
+// the curve (2θobs - 2θcalc), an outlier's in a square, the legend saying what they are; the
+// window takes in a line far off the calibrated range and its residual, so none is cut off.
+TEST(CorrectionChart, CellLinesAreCrossesWithTheirResidualsAllInside) {
+  const CalibrationFit fit = FitCalibration(kFilm);
+  const FitQuality quality =
+      AssessFit(kFilm, SiliconHkls(kFilm), fit.coefficients, PrefersStraightLine(fit.result));
+  const auto obs = [&](double x) { return CalibratedTwoTheta(fit.coefficients, x); };
+  const struct {
+    const char* name;
+    std::vector<CellLineMark> lines;
+    std::size_t squares;
+  } cases[] = {
+      {"near the curve", {{35.0, obs(35.0) - 0.002, false}, {60.0, obs(60.0) + 0.001, false}}, 0},
+      {"an outlier far below, a line beyond the range",
+       {{35.0, obs(35.0) - 0.002, false}, {60.0, obs(60.0) - 0.2, true}, {99.5, obs(99.5), false}},
+       1},
+  };
+  for (const auto& c : cases) {
+    RecordingCanvas canvas;
+    canvas.charWidth = 7;
+    canvas.lineHeight = 14;
+    PaintCorrectionChart(canvas, 800, 600, {kFilm, fit.coefficients, &quality, 0, {}, {}, c.lines});
+    const std::vector<std::string> texts = Texts(canvas);
+    EXPECT_TRUE(Has(texts, "x  sample line at its cell 2 theta,")) << c.name;
+    EXPECT_TRUE(Has(texts, "   | its 2 theta obs - calc")) << c.name;
+    EXPECT_EQ(Has(texts, "[x] outlier (studentized > 3)"), c.squares > 0) << c.name;
+    EXPECT_EQ(canvas.Named("Ellipse").size(), kFilm.size()) << c.name;
+    const std::vector<Op> curve = CurveOf(canvas);
+    const std::vector<Op>& ops = canvas.operations;
+    std::size_t crosses = 0, squares = 0;
+    for (std::size_t i = 0; i + 5 < ops.size(); ++i) {
+      // The residual's line, then the cross's two strokes about the same centre.
+      if (ops[i].name != "MoveTo" || ops[i + 2].name != "MoveTo" ||
+          ops[i + 2].args[0] != ops[i].args[0] - 10 || ops[i + 2].args[1] != ops[i].args[1] - 10)
+        continue;
+      ++crosses;
+      const int x = ops[i].args[0], y = ops[i].args[1];
+      EXPECT_TRUE(x >= 0 && x <= 1000 && y >= 0 && y <= 1000) << c.name << " " << x << "," << y;
+      EXPECT_EQ(ops[i + 1].args[0], x);
+      EXPECT_NEAR(CurveAt(curve, x), ops[i + 1].args[1], 3.0) << c.name;
+      squares += i + 6 < ops.size() && ops[i + 6].name == "MoveTo" &&
+                 ops[i + 6].args[0] == x - 18 && ops[i + 6].args[1] == y - 18;
     }
+    EXPECT_EQ(crosses, c.lines.size()) << c.name;
+    EXPECT_EQ(squares, c.squares) << c.name;
   }
 }
 

@@ -46,7 +46,7 @@ KNOWN_NAMES = {
     "_pd_calib_xcoord.nominal_2theta", "_pd_calib_xcoord.nominal_2theta_su",
     "_pd_calib_xcoord.actual_2theta", "_pd_data.point_id", "_pd_meas.2theta_scan",
     "_pd_proc.2theta_corrected", "_pd_meas.intensity_total", "_pd_proc.intensity_norm",
-    "_pd_peak.id", "_pd_peak.2theta_maximum", "_pd_peak.intensity",
+    "_pd_peak.id", "_pd_peak.2theta_maximum", "_pd_peak.intensity", "_pd_peak.2theta_maximum_su",
     # With a reference other than the built-in table: the standard's cell, the wavelength.
     "_cell.length_a", "_cell.length_b", "_cell.length_c", "_cell.angle_alpha",
     "_cell.angle_beta", "_cell.angle_gamma", "_diffrn_radiation_wavelength.value",

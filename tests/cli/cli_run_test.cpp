@@ -994,9 +994,10 @@ TEST_F(RunCalibrationTest, FindsTheSamplesPeaksAndCalibratesThem) {
   EXPECT_FALSE(fs::exists(folder_ / "film.dat"));
   // With a cell the sample's peaks are indexed and refined, each with its own su, and the list
   // carries their indices: calcite's cell as the example film was made (4.9896, 17.0610).
-  ASSERT_EQ(Run({"--two-theta-from", at + "film.txt", "--peaks", at + "film.txt", "--cell",
-                 "4.99,4.99,17.06,90,90,120", "--space-group", "R -3 c:H"}),
-            kExitDone)
+  ASSERT_EQ(
+      Run({"--two-theta-from", at + "film.txt", "--peaks", at + "film.txt", "--cell",
+           "4.99,4.99,17.06,90,90,120", "--space-group", "R -3 c:H", "--cif", at + "film.cif"}),
+      kExitDone)
       << err_.str();
   const auto value = [&](const std::string& name) {
     const std::size_t where = out_.str().find("cell " + name + ' ');
@@ -1012,6 +1013,23 @@ TEST_F(RunCalibrationTest, FindsTheSamplesPeaksAndCalibratesThem) {
   EXPECT_EQ(rows.back(), "0 0 0");
   for (std::size_t i = 1; i + 1 < rows.size(); ++i)
     EXPECT_NE(rows[i].rfind("0 0 0 ", 0), 0u) << rows[i];
+  // The CIF gives the list a block of its own: the cell, each peak's hkl, and each peak's su
+  // (its reading's and the calibration's), a few thousandths of a degree at most.
+  std::ifstream cifFile(folder_ / "film.cif");
+  const std::string cif((std::istreambuf_iterator<char>(cifFile)), {});
+  for (const char* part : {"\ndata_film.dat\n", "peaks found in profile ", "\n_cell.length_a 4.98",
+                           "\n_refln.index_h\n", "\n_pd_peak.2theta_maximum_su\n"})
+    EXPECT_NE(cif.find(part), std::string::npos) << part;
+  const std::string suName = "\n_pd_peak.2theta_maximum_su\n";
+  std::istringstream peakRows(cif.substr(cif.find(suName) + suName.size()));
+  std::size_t peaks = 0;
+  for (std::string id, twoTheta, intensity, su; peakRows >> id && id != "loop_";) {
+    peakRows >> twoTheta >> intensity >> su;
+    ++peaks;
+    EXPECT_GT(std::stod(su), 0.0) << id;
+    EXPECT_LT(std::stod(su), 0.01) << id;
+  }
+  EXPECT_EQ(peaks, rows.size() - 2);
 }
 
 // The profile the readings come from is an input like the files: neither the report nor

@@ -281,6 +281,54 @@ CifCalibration Calibrated(const std::vector<CalibrationPoint>& points) {
           ""};
 }
 
+// A peak listing with an SU column gives each peak's su: the reading's through the slope and
+// the calibration's at the reading, combined; "?" where either is not known. A listing
+// without one keeps its three columns.
+TEST(CifBlocks, APeakListingsSuColumnGivesEachCalibratedPeaksSu) {
+  const CifCalibration six = Calibrated({{28.45, 28.442, kPointSigma},
+                                         {47.31, 47.303, kPointSigma},
+                                         {56.13, 56.122, kPointSigma},
+                                         {69.14, 69.13, kPointSigma},
+                                         {76.39, 76.376, kPointSigma},
+                                         {88.04, 88.03, kPointSigma}});
+  const CifCalibration two = Calibrated({{28.45, 28.442, kPointSigma}, {47.31, 47.303, 1e-4}});
+  const CalibrationCoefficients& c = six.coefficients;
+  const double slope = c.a2 + 2.0 * c.a3 * 30.0;
+  const double expected =
+      std::sqrt(slope * slope * 1e-6 + std::pow(CorrectionUncertainty(six.quality, 30.0), 2));
+  const std::string withSu =
+      "2-Theta d(A) BG Height I% Area FWHM su\n30.0 2.9 1 1 500 1 0.1 0.0010\n"
+      "40.0 2 1 1 90 1 0.1 none\n50.0 2 1 1 90\n";
+  const struct {
+    const char* name;
+    std::string listing;
+    const FitQuality* quality;
+    std::vector<std::string> su;  // each row's, empty: no su column
+  } cases[] = {
+      {"su and covariance", withSu, &six.quality, {CifNumber(expected), "?", "?"}},
+      {"no covariance", withSu, &two.quality, {"?", "?", "?"}},
+      {"no calibration given", withSu, nullptr, {"?", "?", "?"}},
+      {"no su column", "2-Theta d BG H I% SUM\n30.0 2.9 1 1 500 0.001\n", &six.quality, {}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.listing);
+    std::ostringstream cif;
+    ASSERT_EQ(WriteCifPeakBlock(in, cif, {"f", "f"}, six.coefficients, nullptr, c.quality),
+              ConversionOutcome::Converted);
+    const std::string text = cif.str();
+    EXPECT_EQ(text.find("_pd_peak.2theta_maximum_su") != std::string::npos, !c.su.empty())
+        << c.name;
+    const auto rows =
+        LoopRows(text, c.su.empty() ? "_pd_peak.intensity" : "_pd_peak.2theta_maximum_su");
+    ASSERT_EQ(rows.size(), c.su.empty() ? 1u : c.su.size()) << c.name << "\n" << text;
+    for (std::size_t i = 0; i < c.su.size(); ++i) {
+      ASSERT_EQ(rows[i].size(), 4u) << c.name;
+      EXPECT_EQ(rows[i][3], c.su[i]) << c.name << " row " << i;
+    }
+  }
+  EXPECT_GT(expected, slope * 1e-3) << "the calibration's part counts";
+}
+
 TEST(CifBlocks, TheCalibrationBlockSaysWhatIsNotDefined) {
   std::ostringstream six, two;
   WriteCifCalibrationBlock(six,

@@ -223,8 +223,12 @@ TEST_F(DesktopDialogsTest, CellDialogStoresItsFieldsOnlyThroughOk) {
     EXPECT_EQ(dialog.CellField(0)->text(), QStringLiteral("5.431"));
     EXPECT_EQ(dialog.GroupField()->text(), QStringLiteral("R -3 c:H"));
     EXPECT_EQ(dialog.ToleranceField()->text(), QStringLiteral("0.05"));
+    EXPECT_EQ(dialog.LineSuField()->text(), QStringLiteral("0.01"));
+    EXPECT_EQ(dialog.ExcludeField()->text(), QString());
     ModalAnswers answers;
     answers.Then([&](QWidget* modal) {
+      dialog.LineSuField()->setText(QStringLiteral(" 0.003 "));
+      dialog.ExcludeField()->setText(QStringLiteral("1,0,4/35.15 "));
       dialog.CellField(0)->setText(QStringLiteral(" 4.759 "));
       dialog.CellField(5)->setText(QStringLiteral("120"));
       dialog.GroupField()->setText(QStringLiteral("167"));
@@ -237,6 +241,8 @@ TEST_F(DesktopDialogsTest, CellDialogStoresItsFieldsOnlyThroughOk) {
     EXPECT_EQ(dialog.exec(), ok ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(CellText(entries), ok ? "4.759,5.431,5.431,90,90,120" : "5.431,5.431,5.431,90,90,90");
     EXPECT_EQ(entries.spaceGroup, ok ? "167" : "R -3 c:H");
+    EXPECT_EQ(entries.lineSu, ok ? "0.003" : "0.01");
+    EXPECT_EQ(entries.exclude, ok ? "1,0,4/35.15" : "");
   }
 }
 

@@ -211,6 +211,7 @@ TEST_F(DesktopWindowTest, MenuCarriesTheCommandsAndTheirIdentifiers) {
                                 "  Ca&libration Chart 40010",
                                 "  C&orrection Chart 40011",
                                 "  &Profile 40021",
+                                "  Cell &Residuals 40028",
                                 "   0",
                                 "  Zoom &In 40022",
                                 "  Zoom O&ut 40023",
@@ -320,7 +321,14 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_GT(DarkPixels(after), DarkPixels(before) + 300) << "markers and curve";
 
   // Fit > Refine Cell through its dialog: the listing's two silicon lines give a cubic cell,
-  // which the panel shows with its esd.
+  // which the panel shows with its esd; View > Cell Residuals lives only with a cell.
+  QAction* residuals = nullptr;
+  for (QAction* action : window_->findChildren<QAction*>())
+    if (action->data().toInt() == static_cast<int>(MenuCommand::ShowCellResiduals))
+      residuals = action;
+  ASSERT_NE(residuals, nullptr);
+  EXPECT_FALSE(residuals->isEnabled());
+  EXPECT_FALSE(residuals->isChecked());
   answers.Then([&](QWidget* modal) {
     auto* dialog = dynamic_cast<CellDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
@@ -332,6 +340,14 @@ TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
   EXPECT_TRUE(answers.AllUsed());
   EXPECT_TRUE(window_->Panel()->Text().contains("\nCell of film.pid, F d -3 m:1 (227)\na = 5.43"))
       << window_->Panel()->Text().toStdString();
+  EXPECT_TRUE(residuals->isEnabled());
+  EXPECT_TRUE(residuals->isChecked());
+  residuals->trigger();
+  EXPECT_FALSE(residuals->isChecked());
+  EXPECT_FALSE(window_->State().cellResidualsShown);
+  residuals->trigger();
+  EXPECT_TRUE(residuals->isChecked());
+  EXPECT_EQ(window_->State().chartView, ChartView::Correction);
 
   // The next Open starts from these readings and this file; cancelled, the new calibration
   // converted nothing: the title names no file, the chart counts no row outside its range.
