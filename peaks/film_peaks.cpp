@@ -9,7 +9,8 @@
 namespace pellum {
 
 bool FindFilmPeaks(const std::string& path, const LineSet& set, const FinderOptions& options,
-                   double minSnr, FilmPeaks& film, MessageSink& messages) {
+                   double minSnr, FilmPeaks& film, MessageSink& messages,
+                   const std::function<bool(double)>& progress) {
   FinderOptions finder = options;
   finder.kAlpha2Ratio = set.kAlpha2Ratio;
   LineSearch standard;
@@ -32,7 +33,11 @@ bool FindFilmPeaks(const std::string& path, const LineSet& set, const FinderOpti
     search.radiationLines = RadiationLines::KAlpha1;
   else if (film.standardFound && search.radiationLines == RadiationLines::Auto)
     search.radiationLines = standard.kAlpha2 ? RadiationLines::KAlpha12 : RadiationLines::KAlpha1;
+  search.progress = progress;
   ProfilePeaks found = FindProfilePeaks(points, search);
+  film.stopped = found.stopped;
+  if (found.stopped)
+    return false;
   film.kAlpha2 = found.kAlpha2;
   film.sample = film.standardFound ? SamplePeaksOf(found.peaks, standard) : std::move(found.peaks);
   film.standard = std::move(standard);

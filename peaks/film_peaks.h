@@ -4,6 +4,7 @@
 // them, whether the film shows K-alpha2, and the sample's own peaks apart from the standard's;
 // and the sample's peaks as a peak listing the listing converter reads.
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -25,15 +26,19 @@ struct FilmPeaks {
   bool standardFound = false;       // two lines or more, and their set not refused
   bool kAlpha2 = false;             // each peak fitted as a K-alpha doublet
   std::vector<ProfilePeak> sample;  // in order of two-theta, the standard's lines left out
+  bool stopped = false;             // the search's progress said stop
 };
 
 // Finds the standard's lines of set in the profile at path (FindLinesInProfile), then every
 // peak of the whole profile with the K-alpha lines the standard's search decided (when its
 // lines were not found, decided from the clearest peaks as options.radiationLines says), and
-// keeps apart those that are the standard's. minSnr is the peaks' threshold. False, said on
-// messages with the path, when the profile cannot be read whole.
+// keeps apart those that are the standard's. minSnr is the peaks' threshold; progress, when
+// given, is told the share of the peaks' search done (PeakSearchOptions::progress). False,
+// said on messages with the path, when the profile cannot be read whole; false, unsaid, with
+// film.stopped when the progress said stop.
 bool FindFilmPeaks(const std::string& path, const LineSet& set, const FinderOptions& options,
-                   double minSnr, FilmPeaks& film, MessageSink& messages);
+                   double minSnr, FilmPeaks& film, MessageSink& messages,
+                   const std::function<bool(double)>& progress = {});
 
 // The peaks as a peak listing: a heading whose first field is "2-Theta", then one peak a
 // line, two-theta first and the relative intensity (per cent of the highest) fifth, as the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "peaks/peak_candidates.h"
@@ -44,15 +45,40 @@ std::vector<PeakCandidate> Candidates(std::span<const ProfilePoint> points,
 }
 
 // Every candidate fitted.
+// The share of a search done, told to the caller's progress now and then: once it answers
+// false the search stops.
+class SearchProgress {
+ public:
+  SearchProgress(const std::function<bool(double)>& tell, double from, double to)
+      : tell_(tell), from_(from), to_(to) {}
+  // Whether to go on, done of count fits made.
+  bool Go(std::size_t done, std::size_t count) {
+    if (!stopped_ && tell_ && count > 0)
+      stopped_ =
+          !tell_(from_ + (to_ - from_) * static_cast<double>(done) / static_cast<double>(count));
+    return !stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  const std::function<bool(double)>& tell_;
+  double from_;
+  double to_;
+  bool stopped_ = false;
+};
+
 std::vector<FittedPeak> FitAll(std::span<const ProfilePoint> points,
                                const std::vector<PeakCandidate>& all,
                                const std::vector<NoiseBlock>& blocks, double step,
-                               const PeakSearchOptions& o) {
+                               const PeakSearchOptions& o, SearchProgress& progress) {
   std::vector<PeakGuess> pool;
   for (const PeakCandidate& c : all)
     pool.push_back(GuessOf(c, step, o));
   std::vector<FittedPeak> fitted;
-  for (const PeakGuess& guess : pool) {
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    if (!progress.Go(i, pool.size()))
+      return {};
+    const PeakGuess& guess = pool[i];
     FittedPeak f;
     if (FitGuess(points, guess, pool, false, BlockOf(blocks, guess.centre).noise, step, o, f))
       fitted.push_back(std::move(f));
@@ -114,7 +140,7 @@ PeakSearchOptions AtProfileWidths(std::span<const ProfilePoint> points, double s
 }
 
 std::vector<FittedPeak> FitPeaks(std::span<const ProfilePoint> points,
-                                 const PeakSearchOptions& options) {
+                                 const PeakSearchOptions& options, SearchProgress& progress) {
   if (points.size() < 8)
     return {};
   const double step = std::max(TypicalStep(points), kProfileBinWidth);
@@ -123,7 +149,9 @@ std::vector<FittedPeak> FitPeaks(std::span<const ProfilePoint> points,
   const double reach = 1.5 * o.maxFwhm;
   std::vector<PeakCandidate> all =
       Candidates(points, blocks, reach, std::max(kCandidateStrength, o.minSnr), o.smoothing);
-  std::vector<FittedPeak> fitted = FitAll(points, all, blocks, step, o);
+  std::vector<FittedPeak> fitted = FitAll(points, all, blocks, step, o, progress);
+  if (progress.Stopped())
+    return {};
   const std::vector<PeakCandidate> shoulders = ShoulderCandidates(points, fitted, blocks, reach, o);
   if (shoulders.empty()) {
     SplitWideBlends(points, fitted, blocks, step, o);
@@ -227,11 +255,19 @@ ProfilePeaks FindProfilePeaks(std::span<const ProfilePoint> points,
   PeakSearchOptions o = options;
   const bool decide = o.radiationLines == RadiationLines::Auto;
   o.kAlpha2 = o.radiationLines == RadiationLines::KAlpha12;
-  std::vector<FittedPeak> fitted = FitPeaks(points, o);
+  // With Auto the profile may be searched twice: the first search is told as the first half.
+  SearchProgress first(o.progress, 0.0, decide ? 0.5 : 1.0);
+  std::vector<FittedPeak> fitted = FitPeaks(points, o, first);
+  if (first.Stopped())
+    return {{}, false, true};
   if (!decide || !ShowKAlpha2(points, fitted, o))
-    return {PeaksOf(fitted), o.kAlpha2};
+    return {PeaksOf(fitted), o.kAlpha2, false};
   o.kAlpha2 = true;
-  return {PeaksOf(FitPeaks(points, o)), true};
+  SearchProgress second(o.progress, 0.5, 1.0);
+  fitted = FitPeaks(points, o, second);
+  if (second.Stopped())
+    return {{}, false, true};
+  return {PeaksOf(fitted), true, false};
 }
 
 std::vector<ProfilePeak> SamplePeaksOf(std::span<const ProfilePeak> peaks,

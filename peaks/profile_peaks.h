@@ -3,6 +3,7 @@
 // Every peak of a film's profile: the sample's lines, found and fitted with the finder's own
 // peak model, and set apart from the standard's lines the finder found.
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -44,11 +45,16 @@ struct PeakSearchOptions {
   bool kAlpha2 = false;
   double smoothing = 0.02;
   double narrowest = 0.0;
+  // Told the share of the search done (0 to 1) before each fit; answering false stops the
+  // search, which then finds nothing (a window's Cancel). The search runs on the caller's
+  // thread: what this does to tell a window is the caller's.
+  std::function<bool(double)> progress;
 };
 
 struct ProfilePeaks {
   std::vector<ProfilePeak> peaks;  // in order of two-theta
   bool kAlpha2 = false;            // fitted as K-alpha doublets
+  bool stopped = false;            // the progress said stop: no peaks
 };
 
 // The points of a whole profile as the finder reads them (binned, sorted): every two-theta a

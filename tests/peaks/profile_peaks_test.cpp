@@ -204,6 +204,35 @@ TEST(FindProfilePeaks, FindsTheClearLinesOfCrowdedFilms) {
   }
 }
 
+// The progress is told shares rising from 0 to under 1, over both searches of Auto; told
+// to stop, the search stops there and finds nothing.
+TEST(FindProfilePeaks, TellsItsProgressAndStopsWhenTold) {
+  SyntheticProfile doublets =
+      Film(25, 95, 0.01, 100, {{30, 1000, 0.1}, {50, 800, 0.1}, {70, 900, 0.12}, {88, 700, 0.14}});
+  doublets.kAlpha2 = true;
+  const std::vector<ProfilePoint> points = testing::MakeProfile(doublets);
+  for (const int stopAt : {-1, 0, 5}) {
+    SCOPED_TRACE(stopAt);
+    std::vector<double> told;
+    PeakSearchOptions options;
+    options.progress = [&](double share) {
+      told.push_back(share);
+      return static_cast<int>(told.size()) != stopAt + 1;
+    };
+    const ProfilePeaks found = FindProfilePeaks(points, options);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 0.0);
+    EXPECT_LT(told.back(), 1.0);
+    EXPECT_EQ(found.stopped, stopAt >= 0);
+    EXPECT_EQ(found.peaks.size(), stopAt >= 0 ? 0u : 4u);
+    if (stopAt < 0)
+      EXPECT_GT(told.back(), 0.5);  // the doublets' search told too
+    else
+      EXPECT_EQ(told.size(), static_cast<std::size_t>(stopAt + 1));
+  }
+}
+
 // The listing the converter reads: two-theta first, the intensity (per cent of the highest)
 // fifth; converted with a1 = 0.1 the rows give each peak 0.1 higher.
 TEST(WritePeakListing, ReadsBackThroughTheListingConverter) {
