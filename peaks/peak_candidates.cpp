@@ -208,7 +208,7 @@ std::vector<PeakCandidate> FindSmoothedCandidates(std::span<const ProfilePoint> 
                             : prominence.rise > 0.0 ? HUGE_VAL
                                                     : 0.0;
     if (strength >= minStrength) {
-      candidates.push_back({points[i].twoTheta, prominence.fwhm, strength});
+      candidates.push_back({points[i].twoTheta, prominence.fwhm, strength, prominence.rise});
     }
   }
   std::stable_sort(

@@ -12,6 +12,7 @@ struct PeakCandidate {
   double centre = 0.0;    // the smoothed profile's maximum
   double fwhm = 0.0;      // its width at half its prominence
   double strength = 0.0;  // its prominence over the noise of the smoothed profile
+  double rise = 0.0;      // its prominence, in the profile's units
 };
 
 // The median distance between neighbouring points: the profile's step. 0 for fewer than

@@ -9,6 +9,9 @@
 namespace pellum {
 namespace {
 
+// Peaks blend when they stand within this many widths of the wider: their flanks meet.
+constexpr double kBlendWidths = 4.0;
+
 // Two candidates of one peak fit to one centre: the clearer fit stands for it.
 void MergeOnePeaksFits(std::vector<FittedPeak>& fitted) {
   std::vector<FittedPeak> kept;
@@ -126,7 +129,8 @@ bool FitPair(std::span<const ProfilePoint> points, PeakGuess left, PeakGuess rig
 
 }  // namespace
 
-// Each peak of a blend fitted again with its two neighbours, from where the first fits put
+// Each peak of a blend (a neighbour within four widths) fitted again with its blended
+// neighbours, from where the first fits put
 // them (a shoulder's candidate is a poor guess of its place and width), the blend's farther
 // peaks as fitted taken off the profile first: a line of three close ones is fitted two at a
 // time, and the third's flank pulls it.
@@ -134,11 +138,19 @@ void RefineBlends(std::span<const ProfilePoint> points, std::vector<FittedPeak>&
                   const std::vector<NoiseBlock>& blocks, double step, const PeakSearchOptions& o) {
   const double span = FitSpan(o);
   std::vector<FittedPeak> refined = fitted;
+  // Two peaks blend when their flanks meet: within four widths of the wider.
+  const auto blended = [&](std::size_t i, std::size_t j) {
+    return j < fitted.size() &&
+           std::abs(fitted[j].peak.position - fitted[i].peak.position) <
+               std::min(kBlendWidths * std::max(fitted[i].peak.fwhm, fitted[j].peak.fwhm),
+                        3.0 * o.maxFwhm);
+  };
   for (std::size_t i = 0; i < fitted.size(); ++i) {
+    if (!blended(i, i - 1) && !blended(i, i + 1))
+      continue;
     const double at = fitted[i].peak.position;
     const auto near = PointsBetween(points, at - span, at + span);
     std::vector<ProfilePoint> local(near.begin(), near.end());
-    bool third = false;
     for (std::size_t j = 0; j < fitted.size(); ++j) {
       const double reach = span + 10.0 * fitted[j].peak.fwhm;
       if (j + 1 == i || j == i || j == i + 1 || std::abs(fitted[j].peak.position - at) > reach)
@@ -146,16 +158,10 @@ void RefineBlends(std::span<const ProfilePoint> points, std::vector<FittedPeak>&
       const PeakFit alone = Alone(fitted[j]);
       for (ProfilePoint& p : local)
         p.intensity -= alone.At(p.twoTheta);
-      third = true;
     }
-    const bool paired =
-        (i > 0 && at - fitted[i - 1].peak.position < 3.0 * o.maxFwhm) ||
-        (i + 1 < fitted.size() && fitted[i + 1].peak.position - at < 3.0 * o.maxFwhm);
-    if (!third && !paired)
-      continue;
     PeakFitRequest request = RequestAt({at, fitted[i].peak.fwhm}, step, o);
     for (std::size_t j : {i - 1, i + 1})
-      if (j < fitted.size() && std::abs(fitted[j].peak.position - at) < 3.0 * o.maxFwhm)
+      if (blended(i, j))
         request.neighbours.push_back({fitted[j].peak.position, fitted[j].peak.fwhm});
     request.shoulder = true;
     FittedPeak again;

@@ -18,6 +18,12 @@ namespace {
 // Maxima weaker than this over the smoothed noise are noise for certain; the fit decides
 // about the rest, as it does for a reference's lines.
 constexpr double kCandidateStrength = 3.0;
+// A candidate whose smoothed maximum rises less than this share of the threshold's height
+// over the valleys beside it is the noise's: a line as clear as the threshold rises more,
+// smoothed, and the fits of the noise's maxima were most of the search's time. A shoulder,
+// searched in what the peaks fitted leave, stands on its own and rises nearly its height.
+constexpr double kLeastCandidateRise = 0.6;
+constexpr double kLeastShoulderRise = 0.8;
 // A shoulder stands within this many widths of the peak it leans on.
 constexpr double kShoulderWidths = 3.0;
 // The widest peak over the profile's clear width.
@@ -79,6 +85,8 @@ std::vector<FittedPeak> FitAll(std::span<const ProfilePoint> points,
     if (!progress.Go(i, pool.size()))
       return {};
     const PeakGuess& guess = pool[i];
+    if (all[i].rise < kLeastCandidateRise * o.minSnr * BlockOf(blocks, guess.centre).noise)
+      continue;
     FittedPeak f;
     if (FitGuess(points, guess, pool, false, BlockOf(blocks, guess.centre).noise, step, o, f))
       fitted.push_back(std::move(f));
@@ -165,6 +173,8 @@ std::vector<FittedPeak> FitPeaks(std::span<const ProfilePoint> points,
   for (const FittedPeak& f : fitted)
     pool.push_back({f.peak.position, f.peak.fwhm});
   for (const PeakCandidate& c : shoulders) {
+    if (c.rise < kLeastShoulderRise * o.minSnr * BlockOf(blocks, c.centre).noise)
+      continue;
     FittedPeak f;
     if (FitGuess(points, GuessOf(c, step, o), pool, true, BlockOf(blocks, c.centre).noise, step, o,
                  f))
