@@ -122,9 +122,13 @@ bool RefineListingLines(const std::string& path, const CellRequest& cell, double
   }
   CellRequest request = cell;
   request.lines.clear();
-  for (const ListingRow& row : rows)
+  // A line found in a profile carries its reading's su in the listing: the refinement's
+  // weight. The typed su stands for the lines without one.
+  for (const ListingRow& row : rows) {
+    const double su = row.su > 0.0 && std::isfinite(row.su) ? row.su : lineSu;
     request.lines.push_back(
-        {CalibratedTwoTheta(coefficients, row.reading), lineSu, row.reading, row.intensity});
+        {CalibratedTwoTheta(coefficients, row.reading), su, row.reading, row.intensity});
+  }
   request.calibration = &quality;
   refined = RefineCell(request);
   if (!refined.ok)

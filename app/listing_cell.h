@@ -28,7 +28,8 @@ bool ReadCellText(std::string_view text, UnitCell& cell);
 bool ReadExcludedLines(std::string_view text, CellRequest& request);
 
 // The lines of the listing at path, its rows read as the converter reads them and calibrated
-// with coefficients (each with su lineSu), indexed and refined against cell (whose lines are
+// with coefficients (each with its su from the listing's SU column, a peak listing's, or
+// else lineSu), indexed and refined against cell (whose lines are
 // replaced) with the calibration's covariance (quality) carried into the esds. False, with
 // why in error, when the listing cannot be read or the refinement is refused:
 //   "the listing's lines cannot be read (at most 100000)", or the refinement's reason.

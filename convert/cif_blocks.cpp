@@ -353,29 +353,6 @@ bool WriteReflections(std::ostream& out, const CifCell& cell) {
 
 namespace {
 
-// Which field of the listing's rows holds each reading's su: the one the column heading names
-// "SU" (any letter case), as a peak listing of Pellum's has it; -1 without one. The heading's
-// first field ends the header, so the su is never field 0.
-int SuColumnOf(const std::string& heading) {
-  std::string token;
-  for (int n = 1; ExtractToken(n, heading, token) == 1; ++n)
-    if (token.size() == 2 && (token[0] | 0x20) == 's' && (token[1] | 0x20) == 'u')
-      return n;
-  return -1;
-}
-
-// The reading's su in that field of a row: a number and nothing else (the converters read a
-// field's leading number, but an su that is not one is not known); not a number otherwise.
-double SuOfRow(const std::string& line, int column) {
-  std::string token;
-  if (ExtractToken(column, line, token) != 1)
-    return NAN;
-  double su = NAN;
-  const char* end = token.data() + token.size();
-  const auto [after, error] = std::from_chars(token.data(), end, su);
-  return error == std::errc() && after == end ? su : NAN;
-}
-
 // The su of a calibrated line: its reading's, carried through the calibration's slope at
 // the reading, and the calibration's own there, combined. Not a number where either is not
 // known (a field that is no su, a calibration without its covariance).
@@ -408,7 +385,7 @@ ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const C
   field.End();
   if (cell != nullptr)
     WriteCell(out, *cell);
-  const int suColumn = SuColumnOf(line);
+  const int suColumn = ListingSuColumn(line);
 
   std::string rows;
   rows.reserve(kRowBlockSize + 256);
@@ -428,7 +405,8 @@ ConversionOutcome WriteCifPeakBlock(std::istream& in, std::ostream& out, const C
     AppendNumber(rows, CalibratedTwoTheta(coefficients, reading));
     AppendNumber(rows, ParseFieldNumber(fields[4]));
     if (suColumn >= 0)
-      AppendNumber(rows, CalibratedLineSu(coefficients, quality, reading, SuOfRow(line, suColumn)));
+      AppendNumber(rows,
+                   CalibratedLineSu(coefficients, quality, reading, ListingRowSu(line, suColumn)));
     rows.push_back('\n');
     if (rows.size() >= kRowBlockSize && !FlushRowBlock(out, rows))
       return ConversionOutcome::WriteFailed;

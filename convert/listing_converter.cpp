@@ -1,6 +1,8 @@
 #include "convert/listing_converter.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
 #include "calib/hkl_text.h"
 #include "convert/conversion_finish.h"
@@ -53,16 +55,36 @@ bool ReadListingRows(std::istream& in, std::vector<ListingRow>& rows, std::size_
   std::string token;
   if (!SkipHeader(in, line, token))
     return false;
+  const int suColumn = ListingSuColumn(line);
   ListingRow row;
   std::size_t found = 0;
   while (ReadTextLine(in, line, kKeptLineBytes)) {
     if (!RowOf(line, row, found))
       continue;
+    row.su = suColumn < 0 ? NAN : ListingRowSu(line, suColumn);
     if (rows.size() == maxRows)
       return false;
     rows.push_back(row);
   }
   return !in.bad();
+}
+
+int ListingSuColumn(std::string_view heading) {
+  std::string token;
+  for (int n = 1; ExtractToken(n, heading, token) == 1; ++n)
+    if (token.size() == 2 && (token[0] | 0x20) == 's' && (token[1] | 0x20) == 'u')
+      return n;
+  return -1;
+}
+
+double ListingRowSu(std::string_view line, int column) {
+  std::string token;
+  if (ExtractToken(column, line, token) != 1)
+    return NAN;
+  double su = NAN;
+  const char* end = token.data() + token.size();
+  const auto [after, error] = std::from_chars(token.data(), end, su);
+  return error == std::errc() && after == end ? su : NAN;
 }
 
 // The column heading of a listing begins with "2-Theta". Its characters serve as a set.

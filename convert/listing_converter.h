@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -57,11 +58,25 @@ ConversionOutcome ConvertListing(std::istream& in, std::ostream& out, std::strin
 struct ListingRow {
   double reading = 0.0;
   double intensity = 0.0;
+  double su = NAN;  // the reading's su, where the heading names an SU column and the row has one
 };
 
-// The rows ConvertListing converts, in order, for a caller that works on the lines
-// themselves (the cell's indexing). False when the header does not end, the stream fails,
-// or there are more than maxRows rows.
+// Which field of a listing's rows holds each reading's su: the one the column heading names
+// "SU" (any letter case), as a peak listing of Pellum's has it; -1 without one. The heading's
+// first field ends the header, so the su is never field 0.
+//   ListingSuColumn("2-Theta d(A) BG Height I% Area FWHM SU") -> 7
+//   ListingSuColumn("2-Theta d(A) BG Height I%")              -> -1
+int ListingSuColumn(std::string_view heading);
+
+// The reading's su in that field of a row: a number and nothing else (the converters read a
+// field's leading number, but an su that is not one is not known); not a number otherwise.
+//   ListingRowSu("28.44170 3.135618 20.0 1000.0 100.0 108.52 0.1000 0.00030", 7) -> 0.0003
+//   ListingRowSu("28.44170 3.135618 20.0 1000.0 100.0 108.52 0.1000 -", 7)       -> NaN
+double ListingRowSu(std::string_view line, int column);
+
+// The rows ConvertListing converts, in order, each with its su where the heading names an SU
+// column, for a caller that works on the lines themselves (the cell's indexing). False when the
+// header does not end, the stream fails, or there are more than maxRows rows.
 bool ReadListingRows(std::istream& in, std::vector<ListingRow>& rows, std::size_t maxRows);
 
 // Whether a line whose first field is firstField ends a listing's header: the field begins

@@ -1506,6 +1506,32 @@ TEST_F(RunCalibrationTest, RefinesTheCellOfAListingAndOfItsReflectionList) {
   EXPECT_NEAR(cellA(again), a, 1e-6);
   EXPECT_EQ(again[3], "-");
 
+  // A peak listing's SU column weighs its lines: a line read 0.03 too high with an su of 1
+  // pulls the cell less than it does when every line has the typed su.
+  std::string plain = "2-Theta d BG Height I%\n";
+  std::string weighed = "2-Theta d BG Height I% SU\n";
+  for (std::size_t i = 0; i < allowed.size(); ++i) {
+    const double actual = TwoThetaOfQ(allowed[i].q, 1.5405929);
+    double x = actual;
+    for (int step = 0; step < 4; ++step)
+      x -= (CalibratedTwoTheta(c, x) - actual) / (c.a2 + 2.0 * c.a3 * x);
+    char row[80];
+    std::snprintf(row, sizeof row, "%.6f 1 1 1 %d", x + (i == 3 ? 0.03 : 0.0), int(100 - i));
+    plain += std::string(row) + "\n";
+    weighed += std::string(row) + (i == 3 ? " 1.0\n" : " 0.002\n");
+  }
+  Write("plain.pid", plain);
+  Write("weighed.pid", weighed);
+  std::array<std::string, 4> fields;
+  ASSERT_EQ(Run({"--two-theta", six, "--cell", cell, "--space-group", "221",
+                 (folder_ / "plain.pid").string()}),
+            kExitDone);
+  const double pulled = std::abs(cellA(fields) - 4.0);
+  ASSERT_EQ(Run({"--two-theta", six, "--cell", cell, "--space-group", "221",
+                 (folder_ / "weighed.pid").string()}),
+            kExitDone);
+  EXPECT_LT(std::abs(cellA(fields) - 4.0), 0.1 * pulled);
+
   // A profile has no lines to index yet: refused before anything is written.
   Write("scan.txt", "2theta counts\n28.4 100\n");
   EXPECT_EQ(Run({"--two-theta", six, "--cell", cell, "--space-group", "221",

@@ -186,6 +186,20 @@ TEST(ListingIndices, RowsCarryTheirIndicesAndReadBack) {
   EXPECT_EQ(read[1].reading, 33.0);
   std::istringstream bounded(listing, std::ios::binary);
   EXPECT_FALSE(ReadListingRows(bounded, read, 2));
+  EXPECT_TRUE(std::isnan(read[0].su));  // no SU column
+
+  // A peak listing's SU column: each row's su, or none where the field is no number.
+  std::istringstream peaks(
+      "2-Theta d(A) BG Height I% Area FWHM SU\n"
+      "28.44170 3.1356 20.0 1000.0 100.0 108.52 0.1000 0.00030\n"
+      "47.30312 1.9201 18.0 550.0 55.0 70.10 0.1200 -\n"
+      "56.12200 1.6375 18.0 300.0 30.0 40.10 0.1300\n",
+      std::ios::binary);
+  ASSERT_TRUE(ReadListingRows(peaks, read, 10));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].su, 0.0003);
+  EXPECT_TRUE(std::isnan(read[1].su));
+  EXPECT_TRUE(std::isnan(read[2].su));
 }
 
 // A reflection list in each form it is read in, and what is refused.
