@@ -1,5 +1,6 @@
 #include "calib/dense_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -8,11 +9,11 @@ namespace {
 
 // Scales a's columns, then its rows (and b with them), so that each has 1 as its largest
 // magnitude: a fit's equations mix heights of thousands of counts with widths of
-// hundredths of a degree, and the pivots are then compared on one scale. Returns the
-// column scales, or nothing when a row or column is zero or not finite.
-std::optional<std::vector<double>> Equilibrate(std::vector<double>& a, std::vector<double>& b) {
+// hundredths of a degree, and the pivots are then compared on one scale. The column scales
+// go to columns; false when a row or column is zero or not finite.
+bool Equilibrate(std::span<double> a, std::span<double> b, std::span<double> columns) {
   const std::size_t n = b.size();
-  std::vector<double> columns(n, 0.0);
+  std::fill(columns.begin(), columns.end(), 0.0);
   for (std::size_t row = 0; row < n; ++row) {
     for (std::size_t k = 0; k < n; ++k) {
       columns[k] = std::max(columns[k], std::abs(a[row * n + k]));
@@ -22,32 +23,32 @@ std::optional<std::vector<double>> Equilibrate(std::vector<double>& a, std::vect
     double largest = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
       if (!(columns[k] > 0.0) || !std::isfinite(columns[k])) {
-        return std::nullopt;
+        return false;
       }
       a[row * n + k] /= columns[k];
       largest = std::max(largest, std::abs(a[row * n + k]));
     }
     if (!(largest > 0.0)) {
-      return std::nullopt;
+      return false;
     }
     for (std::size_t k = 0; k < n; ++k) {
       a[row * n + k] /= largest;
     }
     b[row] /= largest;
   }
-  return columns;
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector<double> b) {
+bool SolveDenseInPlace(std::span<double> a, std::span<double> b, std::span<double> x,
+                       std::span<double> columns) {
   const std::size_t n = b.size();
-  if (a.size() != n * n) {
-    return std::nullopt;
+  if (a.size() != n * n || x.size() != n || columns.size() != n) {
+    return false;
   }
-  const std::optional<std::vector<double>> columns = Equilibrate(a, b);
-  if (!columns) {
-    return std::nullopt;
+  if (!Equilibrate(a, b, columns)) {
+    return false;
   }
   for (std::size_t column = 0; column < n; ++column) {
     std::size_t pivot = column;
@@ -58,7 +59,7 @@ std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector
     }
     // A pivot lost in rounding: the system has no one solution.
     if (!(std::abs(a[pivot * n + column]) > 1e-14)) {
-      return std::nullopt;
+      return false;
     }
     if (pivot != column) {
       for (std::size_t k = 0; k < n; ++k) {
@@ -74,7 +75,7 @@ std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector
       b[row] -= factor * b[column];
     }
   }
-  std::vector<double> x(n, 0.0);
+  std::fill(x.begin(), x.end(), 0.0);
   for (std::size_t row = n; row-- > 0;) {
     double sum = b[row];
     for (std::size_t k = row + 1; k < n; ++k) {
@@ -83,10 +84,19 @@ std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector
     x[row] = sum / a[row * n + row];
   }
   for (std::size_t k = 0; k < n; ++k) {
-    x[k] /= (*columns)[k];
+    x[k] /= columns[k];
     if (!std::isfinite(x[k])) {
-      return std::nullopt;
+      return false;
     }
+  }
+  return true;
+}
+
+std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector<double> b) {
+  std::vector<double> x(b.size());
+  std::vector<double> columns(b.size());
+  if (!SolveDenseInPlace(a, b, x, columns)) {
+    return std::nullopt;
   }
   return x;
 }

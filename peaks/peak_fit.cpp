@@ -179,6 +179,9 @@ double Minimise(std::vector<double>& p, const Problem& problem) {
   std::vector<double> right(n);
   std::vector<double> damped(n * n);
   std::vector<double> next(n);
+  std::vector<double> rightScaled(n);
+  std::vector<double> step(n);
+  std::vector<double> columns(n);
   for (int iteration = 0; iteration < iterations; ++iteration) {
     std::fill(normal.begin(), normal.end(), 0.0);
     std::fill(right.begin(), right.end(), 0.0);
@@ -202,11 +205,11 @@ double Minimise(std::vector<double>& p, const Problem& problem) {
       for (std::size_t i = 0; i < n; ++i) {
         damped[i * n + i] += damping * std::max(normal[i * n + i], 1e-300);
       }
-      const std::optional<std::vector<double>> step = SolveDense(damped, right);
-      if (step) {
+      rightScaled = right;
+      if (SolveDenseInPlace(damped, rightScaled, step, columns)) {
         next = p;
         for (std::size_t i = 0; i < n; ++i) {
-          next[i] += (*step)[i];
+          next[i] += step[i];
         }
         // A share beyond 0 or 1 is held at the bound, and the rest of the step is kept.
         for (std::size_t k = 0; k < PeakCount(next); ++k) {
