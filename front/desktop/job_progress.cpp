@@ -1,5 +1,6 @@
 #include "front/desktop/job_progress.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
@@ -27,6 +28,18 @@ class StoppingProgressDialog : public QProgressDialog {
  public:
   using QProgressDialog::QProgressDialog;
   void reject() override { Q_EMIT canceled(); }
+};
+
+// Keeps a window open while the job runs, before the dialog blocks it: the program would
+// otherwise end under a job that still runs.
+class HeldOpen : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close)
+      return false;
+    event->ignore();
+    return true;
+  }
 };
 
 }  // namespace
@@ -79,6 +92,9 @@ bool RunJobWithProgress(QWidget* owner, std::string_view caption, std::string_vi
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
 
+  HeldOpen heldOpen;
+  if (owner != nullptr)
+    owner->window()->installEventFilter(&heldOpen);
   // A quick job ends here, with the window's input held back until it has.
   QTimer::singleShot(showAfterMs, &loop, [&loop] { loop.quit(); });
   loop.exec(QEventLoop::ExcludeUserInputEvents);

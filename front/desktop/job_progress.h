@@ -17,7 +17,8 @@ namespace pellum {
 // owner shows caption, text and the share the job last told, with Cancel. Cancel (its
 // button, Escape or closing the dialog) makes the job's next progress call, and every one
 // after, answer false; the dialog says "Stopping..." and stays up, the window blocked, until
-// the job has ended. An exception thrown by the job comes out here, on the caller's thread.
+// the job has ended. Owner's window stays open meanwhile. An exception thrown by the job
+// comes out here, on the caller's thread.
 //   RunJobWithProgress(window, "Peak Search", "Finding the peaks of /d/film.txt", search)
 bool RunJobWithProgress(QWidget* owner, std::string_view caption, std::string_view text,
                         const std::function<bool(const Platform::JobProgress&)>& job,

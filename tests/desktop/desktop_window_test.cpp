@@ -261,9 +261,10 @@ TEST_F(DesktopWindowTest, AboutIsModalOverTheWindow) {
 }
 
 // A long job runs on a thread of its own while the window goes on: a quick one shows no
-// dialog and gives its answer; a long one shows its progress over the window, which it
-// blocks, and Cancel, Escape or the close button stops it at its next progress call, the
-// dialog up until the job has ended. What the job throws comes out on the window's thread.
+// dialog, keeps the window open and gives its answer; a long one shows its progress over the
+// window, which it blocks, and Cancel, Escape or the close button stops it at its next progress
+// call, the dialog up until the job has ended. What the job throws comes out on the window's
+// thread.
 TEST_F(DesktopWindowTest, ALongJobShowsItsProgressAndCancelStopsIt) {
   QWidget chart;
   QLabel status;
@@ -274,12 +275,15 @@ TEST_F(DesktopWindowTest, ALongJobShowsItsProgressAndCancelStopsIt) {
   ticker.start(10);
   std::thread::id ran;
   {
-    ModalAnswers none;  // a quick job opens no dialog
+    ModalAnswers none;  // a quick job opens no dialog, and the window stays open under it
+    QTimer::singleShot(50, window_.get(), [&] { window_->close(); });
     EXPECT_TRUE(platform.RunWithProgress("Peak Search", "quick", [&](const auto& progress) {
       ran = std::this_thread::get_id();
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
       return progress(0.5);
     }));
     EXPECT_NE(ran, std::this_thread::get_id());
+    EXPECT_TRUE(window_->isVisible());
   }
   const std::function<void(QProgressDialog&)> stops[] = {
       [](QProgressDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton); },
