@@ -65,6 +65,19 @@ class Platform : public MessageSink {
   virtual bool DrawChartPicture(PictureFormat format, int width, int height,
                                 const std::function<void(Canvas&)>& paint, std::string& bytes) = 0;
 
+  // Told the share of a long job done, from 0 to 1; answers false once the user has asked
+  // for the job to stop.
+  using JobProgress = std::function<bool(double)>;
+
+  // Runs a long job (a film's peak search) and returns its answer when it has ended,
+  // showing caption, text and the job's progress with a way to cancel it. The job may run on
+  // another thread while the window goes on painting: it touches only its own inputs and outputs,
+  // never the platform or the application's state, and holds what it has to say until it
+  // has ended. The main window takes no commands meanwhile; a cancel makes the job's next
+  // progress call answer false, and the job then decides how it ends.
+  virtual bool RunWithProgress(std::string_view caption, std::string_view text,
+                               const std::function<bool(const JobProgress&)>& job) = 0;
+
   // One line at the foot of the main window, until the next one: where the report went.
   virtual void ShowStatus(std::string_view text) = 0;
 

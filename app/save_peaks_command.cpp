@@ -12,6 +12,7 @@
 #include "io/replacing_output_file.h"
 #include "peaks/line_readings.h"
 #include "peaks/profile_points.h"
+#include "ui/held_messages.h"
 #include "ui/user_texts.h"
 
 namespace pellum {
@@ -35,19 +36,16 @@ std::string ReferenceKeyOf(const Reference& reference) {
          std::to_string(reference.c);
 }
 
-// Reads the profile and finds its peaks into view; false, said, when it cannot be read.
-bool FindInto(const std::string& profile, const Reference& reference, FilmView& view,
-              Platform& platform) {
-  LineSet set;
-  std::string error;
-  if (!LineSetOf(reference, set, error)) {
-    platform.ShowMessage(error, texts::kWarningCaption, MessageKind::Warning);
-    return false;
-  }
+// Reads the profile and finds its peaks against set into view, telling progress; false,
+// said on messages, when it cannot be read, and false, unsaid, with view.peaks.stopped when
+// the progress said stop. Touches nothing but its arguments: the window runs it on a thread
+// of its own.
+bool FindInto(const std::string& profile, const LineSet& set, FilmView& view, MessageSink& messages,
+              const Platform::JobProgress& progress) {
   std::vector<ProfilePoint> points;
   const TwoThetaSpan whole[] = {kWholeProfile};
-  if (!ReadProfileFile(profile, whole, points, platform) ||
-      !FindFilmPeaks(profile, set, {}, kDefaultMinPeakSnr, view.peaks, platform))
+  if (!ReadProfileFile(profile, whole, points, messages) ||
+      !FindFilmPeaks(profile, set, {}, kDefaultMinPeakSnr, view.peaks, messages, progress))
     return false;
   view.twoTheta.reserve(points.size());
   view.intensity.reserve(points.size());
@@ -99,11 +97,35 @@ bool FindFilmView(AppState& state, Platform& platform) {
   const std::string profile = FilmProfileOf(state);
   if (!state.calibrated || profile.empty())
     return false;
+  LineSet set;
+  std::string error;
+  if (!LineSetOf(state.calibrationReference, set, error)) {
+    platform.ShowMessage(error, texts::kWarningCaption, MessageKind::Warning);
+    return false;
+  }
   FilmView view;
   view.profile = profile;
   view.stamp = StampOf(profile);
   view.referenceKey = ReferenceKeyOf(state.calibrationReference);
-  if (!FindInto(profile, state.calibrationReference, view, platform))
+  // The search has its own copies of what it reads and writes, and its messages are said
+  // here once it has ended, on the window's thread.
+  HeldMessages messages;
+  bool stopped = false;
+  const bool found = platform.RunWithProgress(
+      texts::kPeakSearchCaption, std::string(texts::kFindingPeaksOf) + profile,
+      [&](const Platform::JobProgress& progress) {
+        const bool done = FindInto(profile, set, view, messages, progress);
+        // A cancel after the last fit keeps nothing either: the user said stop.
+        stopped = view.peaks.stopped || (done && progress && !progress(1.0));
+        return done && !stopped;
+      });
+  messages.SayOn(platform);
+  if (stopped) {
+    platform.ShowStatus(std::string(texts::kPeakSearchOf) + profile +
+                        std::string(texts::kPeakSearchCancelled));
+    return false;
+  }
+  if (!found)
     return false;
   state.film = std::move(view);
   SayPeaksFound(state.film, platform);

@@ -26,8 +26,10 @@ bool FilmViewIsCurrent(const AppState& state);
 
 // Reads the film's profile and finds its peaks against the last calibration's reference into
 // state.film, unless it holds them already; says in the status bar how many sample peaks
-// were found. False, state.film emptied, without a calibration or a profile (said by the
-// caller) or when the profile cannot be read (said with its path).
+// were found. The search runs through platform.RunWithProgress, which shows its progress and
+// may cancel it. False, state.film emptied, without a calibration or a profile (said by the
+// caller), when the profile cannot be read (said with its path), or when the user cancelled
+// the search (said in the status bar; nothing is kept, and the next call searches again).
 bool FindFilmView(AppState& state, Platform& platform);
 
 // View > Profile: shows the profile chart, its peaks found first; without a profile the

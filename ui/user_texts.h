@@ -114,6 +114,15 @@ inline constexpr std::string_view kPeaksOfSample = " peaks of the sample from ";
 inline constexpr std::string_view kPeakOfSample = " peak of the sample from ";
 inline constexpr std::string_view kStandardNotInProfile =
     " (the standard's lines are not in it: every peak is taken as the sample's)";
+// The progress of the peaks' search, "Finding the peaks of /d/film.txt", and in the status
+// bar when the user stopped it: "The peak search of /d/film.txt was cancelled: ...".
+inline constexpr std::string_view kPeakSearchCaption = "Peak Search";
+inline constexpr std::string_view kFindingPeaksOf = "Finding the peaks of ";
+inline constexpr std::string_view kPeakSearchOf = "The peak search of ";
+inline constexpr std::string_view kPeakSearchCancelled =
+    " was cancelled: no peaks are kept; View > Profile or Save Peaks As searches again.";
+// The progress dialog of a long job once Cancel was pressed, until the job has stopped.
+inline constexpr std::string_view kStopping = "Stopping...";
 
 // The chart saved as a picture.
 inline constexpr std::string_view kSaveChartTitle = "Save Chart As";

@@ -11,6 +11,7 @@
 #include "front/desktop/about_box.h"
 #include "front/desktop/cell_dialog.h"
 #include "front/desktop/entry_dialog.h"
+#include "front/desktop/job_progress.h"
 #include "front/desktop/message_box.h"
 #include "front/desktop/open_file_dialog.h"
 #include "front/desktop/question_box.h"
@@ -84,6 +85,11 @@ bool QtPlatform::DrawChartPicture(PictureFormat format, int width, int height,
     return false;
   bytes.assign(picture.constData(), static_cast<std::size_t>(picture.size()));
   return true;
+}
+
+bool QtPlatform::RunWithProgress(std::string_view caption, std::string_view text,
+                                 const std::function<bool(const JobProgress&)>& job) {
+  return RunJobWithProgress(&mainWindow_, caption, text, job);
 }
 
 void QtPlatform::ShowStatus(std::string_view text) {

@@ -30,6 +30,9 @@ class QtPlatform : public Platform {
                           const std::string& suggestedPath, std::string& path) override;
   bool DrawChartPicture(PictureFormat format, int width, int height,
                         const std::function<void(Canvas&)>& paint, std::string& bytes) override;
+  // On a worker thread, with a progress dialog over the main window (RunJobWithProgress).
+  bool RunWithProgress(std::string_view caption, std::string_view text,
+                       const std::function<bool(const JobProgress&)>& job) override;
   void ShowStatus(std::string_view text) override;
   void SetClipboardText(std::string_view text) override;
   void ShowAboutBox() override;

@@ -733,5 +733,62 @@ TEST_F(OpenCommandTest, TheProfileViewShowsTheFilmsPeaksAndZooms) {
   EXPECT_EQ(platform_.log[2], "message Info|Chart is saved as <dir>/film-profile.svg|information");
 }
 
+// A peak search the user cancels, at its start, midway or after its last fit, keeps nothing
+// and says no failure: the status bar says so, Save Peaks As asks for no path, and the next
+// View > Profile or Save Peaks As searches again. The search tells its share done rising to 1.
+TEST_F(OpenCommandTest, ACancelledPeakSearchKeepsNothingAndSearchesAgain) {
+  fs::copy_file(std::string(PELLUM_SOURCE_DIR) + "/examples/film-profile.txt",
+                InFolder("film.txt"));
+  platform_.profileTaken = InFolder("film.txt");
+  platform_.readings = {kSix};
+  platform_.files = {{false, ""}};
+  HandleCommand(state_, platform_, IDM_OPEN, std::cout);
+  const std::vector<std::string> job = {"Peak Search|Finding the peaks of <dir>/film.txt"};
+  for (const MenuCommand command : {MenuCommand::ShowProfileChart, MenuCommand::SavePeaks}) {
+    for (const double stopAt : {0.0, 0.5, 1.0}) {
+      SCOPED_TRACE(stopAt);
+      platform_.log.clear();
+      platform_.jobs.clear();
+      platform_.stopsAt = {stopAt};
+      HandleCommand(state_, platform_, command, std::cout);
+      EXPECT_EQ(platform_.jobs, job);
+      EXPECT_EQ(platform_.log, command == MenuCommand::SavePeaks
+                                   ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"repaint"});
+      EXPECT_EQ(platform_.statuses.back(),
+                "The peak search of <dir>/film.txt was cancelled: no peaks are kept; View > "
+                "Profile or Save Peaks As searches again.");
+      EXPECT_TRUE(state_.film.profile.empty());
+      EXPECT_TRUE(state_.film.samplePeaks.empty());
+      EXPECT_FALSE(FilmViewIsCurrent(state_));
+    }
+  }
+  platform_.log.clear();
+  platform_.jobs.clear();
+  platform_.shares.clear();
+  platform_.saves = {{false, ""}};
+  HandleCommand(state_, platform_, MenuCommand::SavePeaks, std::cout);
+  HandleCommand(state_, platform_, MenuCommand::ShowProfileChart, std::cout);  // found once
+  EXPECT_EQ(platform_.jobs, job);
+  EXPECT_EQ(platform_.log,
+            (std::vector<std::string>{"save title=Save Peaks As filter=*.dat start=<dir>/film.dat",
+                                      "repaint"}));
+  EXPECT_EQ(platform_.statuses.back(), "16 peaks of the sample from <dir>/film.txt");
+  EXPECT_EQ(state_.film.samplePeaks.size(), 16u);
+  ASSERT_GT(platform_.shares.size(), 2u);
+  EXPECT_EQ(platform_.shares.front(), 0.0);
+  EXPECT_EQ(platform_.shares.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(platform_.shares.begin(), platform_.shares.end()));
+  // What the search says is said once it has ended, and is no cancel.
+  fs::remove(InFolder("film.txt"));
+  platform_.log.clear();
+  HandleCommand(state_, platform_, MenuCommand::SavePeaks, std::cout);
+  ASSERT_EQ(platform_.log.size(), 1u);
+  EXPECT_EQ(platform_.log[0].rfind("message ", 0), 0u);
+  EXPECT_NE(platform_.log[0].find("<dir>/film.txt"), std::string::npos);
+  EXPECT_EQ(platform_.statuses.back().find("cancelled"), std::string::npos);
+  EXPECT_TRUE(state_.film.profile.empty());
+}
+
 }  // namespace
 }  // namespace pellum

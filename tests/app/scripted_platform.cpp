@@ -149,6 +149,22 @@ bool ScriptedPlatform::ShowSaveFileDialog(std::string_view title,
   return answer.choose;
 }
 
+bool ScriptedPlatform::RunWithProgress(std::string_view caption, std::string_view text,
+                                       const std::function<bool(const JobProgress&)>& job) {
+  jobs.push_back(std::string(caption) + "|" + Local(text));
+  std::optional<double> stopAt;
+  if (!stopsAt.empty()) {
+    stopAt = stopsAt.front();
+    stopsAt.pop_front();
+  }
+  bool cancelled = false;
+  return job([&](double share) {
+    shares.push_back(share);
+    cancelled = cancelled || (stopAt && share >= *stopAt);
+    return !cancelled;
+  });
+}
+
 void ScriptedPlatform::SetClipboardText(std::string_view text) {
   clipboard = std::string(text);
   log.push_back("clipboard " + clipboard.substr(0, clipboard.find('\n')));

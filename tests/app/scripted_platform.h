@@ -73,6 +73,14 @@ class ScriptedPlatform : public Platform {
                           const std::string& suggestedPath, std::string& path) override;
   bool DrawChartPicture(PictureFormat format, int width, int height,
                         const std::function<void(Canvas&)>& paint, std::string& bytes) override;
+  // Runs the job at once, on the caller's thread; "caption|text" goes to `jobs` and the shares it
+  // tells to `shares`. The next of `stopsAt` (taken by each job while any is left) cancels
+  // it: the first progress call told that share or more answers false, and every one after.
+  bool RunWithProgress(std::string_view caption, std::string_view text,
+                       const std::function<bool(const JobProgress&)>& job) override;
+  std::vector<std::string> jobs;
+  std::vector<double> shares;
+  std::deque<double> stopsAt;
   void ShowStatus(std::string_view text) override { statuses.push_back(Local(text)); }
   void SetClipboardText(std::string_view text) override;
   void ShowAboutBox() override { log.push_back("about"); }

@@ -11,12 +11,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/window_commands.h"
@@ -25,6 +28,7 @@
 #include "front/desktop/command_line.h"
 #include "front/desktop/entry_dialog.h"
 #include "front/desktop/main_window.h"
+#include "front/desktop/qt_platform.h"
 #include "tests/desktop/qt_test_support.h"
 #include "ui/version.h"
 
@@ -254,6 +258,71 @@ TEST_F(DesktopWindowTest, AboutIsModalOverTheWindow) {
   window_->setWindowState(Qt::WindowMinimized);
   QTest::qWait(20);
   EXPECT_TRUE(window_->isMinimized()) << "without a dialog the window minimises as any other";
+}
+
+// A long job runs on a thread of its own while the window goes on: a quick one shows no
+// dialog, keeps the window open and gives its answer; a long one shows its progress over the
+// window, which it blocks, and Cancel, Escape or the close button stops it at its next progress
+// call, the dialog up until the job has ended. What the job throws comes out on the window's
+// thread.
+TEST_F(DesktopWindowTest, ALongJobShowsItsProgressAndCancelStopsIt) {
+  QWidget chart;
+  QLabel status;
+  QtPlatform platform(*window_, chart, status);
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10);
+  std::thread::id ran;
+  {
+    ModalAnswers none;  // a quick job opens no dialog, and the window stays open under it
+    QTimer::singleShot(50, window_.get(), [&] { window_->close(); });
+    EXPECT_TRUE(platform.RunWithProgress("Peak Search", "quick", [&](const auto& progress) {
+      ran = std::this_thread::get_id();
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      return progress(0.5);
+    }));
+    EXPECT_NE(ran, std::this_thread::get_id());
+    EXPECT_TRUE(window_->isVisible());
+  }
+  const std::function<void(QProgressDialog&)> stops[] = {
+      [](QProgressDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton); },
+      [](QProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+      [](QProgressDialog& d) { d.close(); }};
+  for (const auto& stop : stops) {
+    ModalAnswers answers;
+    answers.ThenOn("QProgressDialog", [&](QWidget* modal) {
+      auto* dialog = qobject_cast<QProgressDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), "Peak Search");
+      EXPECT_EQ(dialog->labelText(), "Finding the peaks of /d/film.txt");
+      EXPECT_EQ(dialog->parentWidget(), window_.get());
+      EXPECT_FALSE(ClickOpensFileMenu(*window_)) << "the menu opened under the progress";
+      EXPECT_TRUE(WaitFor([&] { return dialog->value() > 0; }));
+      const int before = ticks;
+      EXPECT_TRUE(WaitFor([&] { return ticks > before + 2; })) << "the window's loop stood";
+      stop(*dialog);
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_EQ(dialog->labelText(), "Stopping...");
+    });
+    int told = 0;
+    const bool answer = platform.RunWithProgress(
+        "Peak Search", "Finding the peaks of /d/film.txt", [&](const auto& progress) {
+          for (; told < 2000; ++told) {
+            if (!progress(told / 2000.0))
+              return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          return true;
+        });
+    EXPECT_FALSE(answer);
+    EXPECT_LT(told, 2000);
+    EXPECT_TRUE(answers.AllUsed());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_THROW(platform.RunWithProgress("Peak Search", "thrown",
+                                        [](const auto&) -> bool { throw std::bad_alloc(); }),
+               std::bad_alloc);
 }
 
 TEST_F(DesktopWindowTest, OpenCalibratesConvertsAndDrawsTheChart) {
