@@ -20,7 +20,10 @@ std::string ReadSettingLine(const std::string& path, std::size_t readBytes) {
   if (in.bad())
     return {};
   text.resize(static_cast<std::size_t>(in.gcount()));
+  // The line's end as Windows writes it, CR LF, or as every other system does.
   if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  if (!text.empty() && text.back() == '\r')
     text.pop_back();
   return text;
 }

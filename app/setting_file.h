@@ -12,7 +12,7 @@ namespace pellum {
 // size costs no more. Empty when path is empty, is not a regular file or cannot be read;
 // the caller judges what it holds.
 //
-//   "significant\n" -> "significant"
+//   "significant\n" -> "significant"      "significant\r\n" -> "significant"
 std::string ReadSettingLine(const std::string& path, std::size_t readBytes);
 
 // Keeps line and a line end at path, its folder made when needed, complete or not at all.

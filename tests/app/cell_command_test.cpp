@@ -320,12 +320,15 @@ TEST(CellSetting, KeepsOnlyWhatReadsBackWhole) {
            {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05\n", "4.759,4.759,12.99,90,90,120"},
            {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003|1,0,4/35.15\n",
             "4.759,4.759,12.99,90,90,120", "0.003", "1,0,4/35.15"},
+           // As Windows writes it: the line ends CR LF, and the CR is no part of the field.
+           {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003|1,0,4/35.15\r\n",
+            "4.759,4.759,12.99,90,90,120", "0.003", "1,0,4/35.15"},
            {"4.759,4.759,12.99,90,90,120|R -3 c:H|0.05|0.003\n", "5.431,5.431,5.431,90,90,90"},
            {"4.759,4.759,12.99,90,90|R -3 c:H|0.05\n", "5.431,5.431,5.431,90,90,90"},
            {"4,4,4,90,90,90|P m -3 m\n", "5.431,5.431,5.431,90,90,90"},
            {std::string(1100, '1'), "5.431,5.431,5.431,90,90,90"},
        }) {
-    std::ofstream(path) << c.fileText;
+    std::ofstream(path, std::ios::binary) << c.fileText;
     CellEntries entries;
     ReadCellSetting(path, entries);
     EXPECT_EQ(CellText(entries), c.expectedCell) << c.fileText;
