@@ -306,13 +306,15 @@ Range PointsWithin(std::span<const ProfilePoint> points, double low, double high
 
 // The nearest neighbour on each side whose flank (1.5 widths) reaches the peak's range,
 // and that is not the peak itself (closer than `apart` times its width). A shoulder's range
-// runs on to its K-alpha2 with doublets: a line beside it there is fitted with it.
+// runs on to its K-alpha2 with doublets, and any peak's that asks (besideKAlpha2): a line
+// beside it there is fitted with it.
 std::vector<PeakGuess> ReachingNeighbours(const PeakGuess& peak,
                                           const std::vector<PeakGuess>& others, double reach,
                                           double apart, const PeakFitRequest& request) {
   const auto second = [&](double centre) {
-    return request.kAlpha2 && request.shoulder ? KAlpha2TwoTheta(centre, request.kAlpha2Ratio)
-                                               : centre;
+    return request.kAlpha2 && (request.shoulder || request.besideKAlpha2)
+               ? KAlpha2TwoTheta(centre, request.kAlpha2Ratio)
+               : centre;
   };
   std::optional<PeakGuess> below;
   std::optional<PeakGuess> above;

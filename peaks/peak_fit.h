@@ -35,6 +35,8 @@ struct PeakFitRequest {
   // the peak's K-alpha2 (a pair as far apart as their doublets) and those beside its K-alpha2
   // fitted with it.
   bool shoulder = false;
+  // The neighbours beside the peak's K-alpha2 fitted with it, as a shoulder's are.
+  bool besideKAlpha2 = false;
 };
 
 struct PeakFit {

@@ -64,6 +64,9 @@ PeakFitRequest RequestAt(PeakGuess peak, double step, const PeakSearchOptions& o
   request.maxFwhm = o.maxFwhm;
   request.kAlpha2 = o.kAlpha2;
   request.kAlpha2Ratio = o.kAlpha2Ratio;
+  // A sample's line beside a peak's K-alpha2 is one of the profile's peaks, fitted with it;
+  // the reference's finder, which fits its own lines, keeps its ranges as they were.
+  request.besideKAlpha2 = true;
   return request;
 }
 

@@ -140,7 +140,7 @@ TEST(FindProfilePeaks, FindsEveryPeakOnceAndNothingElse) {
 // widths growing with angle, any shape, on a sloping background; laboratory widths with and
 // without K-alpha2, and a synchrotron's. Of the lines five times their noise and a width
 // from any other, 90 % found over these three films each (the first three are harder than most
-// of fifty, which give 95.3 % to 98.4 %: docs/peak-search.md), within two su for 85 %;
+// of fifty, which give 95.6 % to 98.4 %: docs/peak-search.md), within two su for 85 %;
 // under 2 % of the peaks reported where the film has none; the doublets told.
 TEST(FindProfilePeaks, FindsTheClearLinesOfCrowdedFilms) {
   struct Kind {
