@@ -139,16 +139,25 @@ double TypicalStep(std::span<const ProfilePoint> points) {
   return Median(std::move(steps));
 }
 
-double NoiseLevel(std::span<const ProfilePoint> points) {
+namespace {
+
+// NoiseLevel over the points whose intensity is at most ceiling.
+double NoiseBelow(std::span<const ProfilePoint> points, double ceiling) {
   std::vector<double> deviations;
   deviations.reserve(points.size());
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     const double deviation = Deviation(points[i - 1], points[i], points[i + 1]);
-    if (!std::isnan(deviation)) {
+    if (!(points[i].intensity > ceiling) && !std::isnan(deviation)) {
       deviations.push_back(deviation);
     }
   }
   return std::max(1.4826 * Median(std::move(deviations)), LeastNoise(points));
+}
+
+}  // namespace
+
+double NoiseLevel(std::span<const ProfilePoint> points) {
+  return NoiseBelow(points, HUGE_VAL);
 }
 
 double BackgroundNoiseLevel(std::span<const ProfilePoint> points) {
@@ -157,16 +166,7 @@ double BackgroundNoiseLevel(std::span<const ProfilePoint> points) {
   for (const ProfilePoint& p : points) {
     levels.push_back(p.intensity);
   }
-  const double median = Median(std::move(levels));
-  std::vector<double> deviations;
-  deviations.reserve(points.size());
-  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-    const double deviation = Deviation(points[i - 1], points[i], points[i + 1]);
-    if (points[i].intensity <= median && !std::isnan(deviation)) {
-      deviations.push_back(deviation);
-    }
-  }
-  return std::max(1.4826 * Median(std::move(deviations)), LeastNoise(points));
+  return NoiseBelow(points, Median(std::move(levels)));
 }
 
 std::vector<PeakCandidate> FindPeakCandidates(std::span<const ProfilePoint> points, double low,

@@ -93,15 +93,15 @@ bool FitPair(std::span<const ProfilePoint> points, PeakGuess left, PeakGuess rig
   const double span = FitSpan(o);
   const auto near = PointsBetween(points, at - span, at + span);
   const double noise = BlockOf(blocks, at).noise;
-  const auto fit = [&](PeakGuess peak, PeakGuess other) {
+  const auto pairRequest = [&](PeakGuess peak, PeakGuess other) {
     PeakFitRequest request = RequestAt(peak, step, o);
     request.neighbours = {other};
     request.shoulder = true;
-    return FitPeak(near, request);
+    return request;
   };
   // Either fit may lose its neighbour to the peak: the one that leaves less holds both.
-  const PeakFit a = fit(left, right);
-  const PeakFit b = fit(right, left);
+  const PeakFit a = FitPeak(near, pairRequest(left, right));
+  const PeakFit b = FitPeak(near, pairRequest(right, left));
   const double low = left.centre - right.fwhm;
   const double high = right.centre + right.fwhm;
   const bool aHolds = a.converged && a.neighbours.size() == 1;
@@ -115,14 +115,8 @@ bool FitPair(std::span<const ProfilePoint> points, PeakGuess left, PeakGuess rig
   PeakGuess two{pair.neighbours[0].centre, pair.neighbours[0].fwhm};
   if (two.centre < one.centre)
     std::swap(one, two);
-  PeakFitRequest r1 = RequestAt(one, step, o);
-  r1.neighbours = {two};
-  r1.shoulder = true;
-  PeakFitRequest r2 = RequestAt(two, step, o);
-  r2.neighbours = {one};
-  r2.shoulder = true;
-  return FitAt(near, r1, points, noise, o, first) == FitOutcome::Peak &&
-         FitAt(near, r2, points, noise, o, second) == FitOutcome::Peak &&
+  return FitAt(near, pairRequest(one, two), points, noise, o, first) == FitOutcome::Peak &&
+         FitAt(near, pairRequest(two, one), points, noise, o, second) == FitOutcome::Peak &&
          second.peak.position - first.peak.position >
              0.5 * std::min(first.peak.fwhm, second.peak.fwhm);
 }

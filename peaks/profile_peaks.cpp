@@ -201,11 +201,8 @@ std::vector<ProfilePeak> PeaksOf(const std::vector<FittedPeak>& fitted) {
 // and then by chance, never for most. Otherwise none.
 std::optional<bool> PairsShow(const std::vector<FittedPeak>& fitted, double ratio, double minSnr) {
   const auto partner = [&](const FittedPeak& line, const FittedPeak& other) {
-    const double share = other.peak.height / line.peak.height;
-    return std::abs(KAlpha2TwoTheta(line.peak.position, ratio) - other.peak.position) <=
-               0.25 * line.peak.fwhm &&
-           share >= 0.3 && share <= 0.8 && other.peak.fwhm <= 1.6 * line.peak.fwhm &&
-           1.6 * other.peak.fwhm >= line.peak.fwhm;
+    return StandsAsKAlpha2({line.peak.position, line.peak.height, line.peak.fwhm},
+                           {other.peak.position, other.peak.height, other.peak.fwhm}, ratio);
   };
   std::size_t clear = 0;
   std::size_t paired = 0;

@@ -52,15 +52,15 @@ AtKAlpha2 WhatStandsAtKAlpha2(std::span<const ProfilePoint> points, const Reflec
   }
   request.maxFwhm = options.maxFwhm;
   const PeakFit fit = FitPeak(points, request);
-  const double share = fit.peak.Height() / r.height;
-  const bool placed =
-      fit.converged && r.height > 0.0 && std::abs(fit.peak.centre - at) <= kKAlpha2Place * r.fwhm;
-  if (placed && share > kKAlpha2MostShare)
-    return AtKAlpha2::Hidden;
-  return placed && share >= kKAlpha2LeastShare && fit.peak.fwhm <= kKAlpha2WidthRatio * r.fwhm &&
-                 kKAlpha2WidthRatio * fit.peak.fwhm >= r.fwhm
-             ? AtKAlpha2::Stands
-             : AtKAlpha2::Absent;
+  if (!fit.converged)
+    return AtKAlpha2::Absent;
+  const SeenPeak line{r.position, r.height, r.fwhm};
+  const SeenPeak there{fit.peak.centre, fit.peak.Height(), fit.peak.fwhm};
+  if (StandsAsKAlpha2(line, there, options.kAlpha2Ratio))
+    return AtKAlpha2::Stands;
+  const bool placed = r.height > 0.0 && std::abs(there.centre - at) <= kKAlpha2Place * r.fwhm;
+  return placed && there.height / r.height > kKAlpha2MostShare ? AtKAlpha2::Hidden
+                                                               : AtKAlpha2::Absent;
 }
 
 bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch& r,
@@ -73,11 +73,8 @@ bool KAlpha2Stands(std::span<const ProfilePoint> points, const ReflectionSearch&
 bool AtAnothersKAlpha2(const ReflectionSearch& r, std::span<const ReflectionSearch> lines,
                        double ratio) {
   return std::any_of(lines.begin(), lines.end(), [&](const ReflectionSearch& other) {
-    const double share = r.height / other.height;
-    return other.height > 0.0 &&
-           std::abs(KAlpha2TwoTheta(other.position, ratio) - r.position) <=
-               kKAlpha2Place * other.fwhm &&
-           share >= kKAlpha2LeastShare && share <= kKAlpha2MostShare;
+    return AtKAlpha2Spot({other.position, other.height, other.fwhm}, {r.position, r.height, r.fwhm},
+                         ratio);
   });
 }
 
@@ -115,6 +112,19 @@ std::optional<bool> ResolvedLinesShow(std::span<const ProfilePoint> points,
 }
 
 }  // namespace
+
+bool AtKAlpha2Spot(const SeenPeak& line, const SeenPeak& other, double ratio) {
+  const double share = other.height / line.height;
+  return line.height > 0.0 &&
+         std::abs(KAlpha2TwoTheta(line.centre, ratio) - other.centre) <=
+             kKAlpha2Place * line.fwhm &&
+         share >= kKAlpha2LeastShare && share <= kKAlpha2MostShare;
+}
+
+bool StandsAsKAlpha2(const SeenPeak& line, const SeenPeak& other, double ratio) {
+  return AtKAlpha2Spot(line, other, ratio) && other.fwhm <= kKAlpha2WidthRatio * line.fwhm &&
+         kKAlpha2WidthRatio * other.fwhm >= line.fwhm;
+}
 
 bool ShowsKAlpha2(std::span<const ProfilePoint> points, std::span<const ReflectionSearch> single,
                   const FinderOptions& options, std::size_t telling) {

@@ -6,6 +6,22 @@
 
 namespace pellum {
 
+// A peak as seen: its centre (degrees two-theta), height and full width at half maximum.
+struct SeenPeak {
+  double centre = 0.0;
+  double height = 0.0;
+  double fwhm = 0.0;
+};
+
+// Whether other stands at line's K-alpha2 spot (within a quarter of line's width) with
+// K-alpha2's share of its height, 0.3 to 0.8 (half, as the tube makes it, and what the
+// shapes and a detector leave of it).
+//   line {50, 1000, 0.1}, other {50.15, 500, 0.1} with copper's ratio -> true
+bool AtKAlpha2Spot(const SeenPeak& line, const SeenPeak& other, double ratio);
+
+// AtKAlpha2Spot, and about as wide as line (within 1.6 times either way): K-alpha2 itself.
+bool StandsAsKAlpha2(const SeenPeak& line, const SeenPeak& other, double ratio);
+
 // Whether a profile shows K-alpha2 (at options.kAlpha2Ratio) beside K-alpha1, told where the
 // doublet is resolved and taken for the lines where it blends. Where `telling` or more clear
 // lines (height 20 times the noise or more) that a search with single peaks fitted (Found, or
