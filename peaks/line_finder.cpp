@@ -50,32 +50,53 @@ bool CoversWindow(const Zone& zone, const ReflectionSearch& r) {
   return mid - low >= kPointsEachSide && high - mid >= kPointsEachSide;
 }
 
-LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set,
-                       const FinderOptions& o) {
-  const std::size_t n = set.lines.size();
-  const std::vector<bool> searched = Searched(set);
-  std::vector<double> references(n);
-  std::vector<Zone> zones(n);
-  std::vector<std::vector<PeakCandidate>> offsetCandidates(n);
+// What each line's search reads of the profile, whatever the radiation lines: its zone
+// (points, step, noise, candidates) and the candidates that place the common offset. Worked
+// out once for both searches of RadiationLines::Auto.
+struct LineZones {
+  std::vector<bool> searched;
+  std::vector<double> references;
+  std::vector<Zone> zones;
+  std::vector<std::vector<PeakCandidate>> offsetCandidates;
   double coarsestStep = 0.0;
+};
+
+LineZones ReadZones(std::span<const ProfilePoint> points, const LineSet& set,
+                    const FinderOptions& o) {
+  const std::size_t n = set.lines.size();
+  LineZones z;
+  z.searched = Searched(set);
+  z.references.resize(n);
+  z.zones.resize(n);
+  z.offsetCandidates.resize(n);
   const ProfileWidths widths = MeasureProfileWidths(points, 1.5 * o.maxFwhm);
   ProfileScan scan(points);
   for (std::size_t k = 0; k < n; ++k) {
-    references[k] = set.lines[k].twoTheta;
-    if (!searched[k])
+    z.references[k] = set.lines[k].twoTheta;
+    if (!z.searched[k])
       continue;
-    zones[k] = MakeZone(scan, points, references[k], o, widths);
-    coarsestStep = std::max(coarsestStep, zones[k].step);
+    z.zones[k] = MakeZone(scan, points, z.references[k], o, widths);
+    z.coarsestStep = std::max(z.coarsestStep, z.zones[k].step);
     if (set.lines[k].intensity < kOffsetLineIntensity)
       continue;
-    for (const PeakCandidate& c : zones[k].candidates) {
-      if (std::abs(c.centre - references[k]) <= o.maxOffset)
-        offsetCandidates[k].push_back(c);
+    for (const PeakCandidate& c : z.zones[k].candidates) {
+      if (std::abs(c.centre - z.references[k]) <= o.maxOffset)
+        z.offsetCandidates[k].push_back(c);
     }
   }
+  return z;
+}
+
+LineSearch SearchLines(std::span<const ProfilePoint> points, const LineSet& set, const LineZones& z,
+                       const FinderOptions& o) {
+  const std::size_t n = set.lines.size();
+  const std::vector<bool>& searched = z.searched;
+  const std::vector<double>& references = z.references;
+  const std::vector<Zone>& zones = z.zones;
+  const double coarsestStep = z.coarsestStep;
   LineSearch search;
   search.lines.resize(n);
-  search.offset = EstimateFilmOffset(references, offsetCandidates,
+  search.offset = EstimateFilmOffset(references, z.offsetCandidates,
                                      {std::max(0.05, 2.0 * coarsestStep), o.maxScale});
   std::vector<double> predicted(n);
   for (std::size_t k = 0; k < n; ++k) {
@@ -151,21 +172,22 @@ LineSearch FindReferenceLines(std::span<const ProfilePoint> profile, const LineS
   const bool doublets = set.kAlpha2Ratio > 0.0;
   if (!doublets)
     o.radiationLines = RadiationLines::KAlpha1;
+  const LineZones zones = ReadZones(points, set, o);
   LineSearch search;
   if (o.radiationLines != RadiationLines::Auto) {
-    search = SearchLines(points, set, o);
+    search = SearchLines(points, set, zones, o);
   } else {
     o.radiationLines = RadiationLines::KAlpha1;
-    search = SearchLines(points, set, o);
+    search = SearchLines(points, set, zones, o);
     const bool usable = !search.Refused() && search.FoundCount() >= 2;
     if (ShowsKAlpha2(points, search.lines, o)) {
       o.radiationLines = RadiationLines::KAlpha12;
-      search = SearchLines(points, set, o);
+      search = SearchLines(points, set, zones, o);
     } else if (!usable) {
       // Beside a strong sample the clearest peaks may be the sample's: where single peaks
       // give no set, the doublets' set is taken when its own peaks show K-alpha2.
       o.radiationLines = RadiationLines::KAlpha12;
-      LineSearch pairs = SearchLines(points, set, o);
+      LineSearch pairs = SearchLines(points, set, zones, o);
       if (!pairs.Refused() && pairs.FoundCount() >= 2 && ShowsKAlpha2(points, pairs.lines, o))
         search = std::move(pairs);
     }

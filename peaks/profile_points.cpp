@@ -18,12 +18,16 @@ namespace pellum {
 namespace {
 
 struct Bin {
+  std::size_t index = 0;  // across the spans, lowest first
   double twoThetaSum = 0.0;
   double intensitySum = 0.0;
   double count = 0.0;
 };
 
-// The bins of the spans, lowest first: span by span, kProfileBinWidth each.
+// The bins of the spans, lowest first: span by span, kProfileBinWidth each. Only the bins
+// that get points are kept, in the order the points come, one entry for each run of points
+// in one bin; gathered by bin when they grow to twice what the last gathering left, so they
+// never hold many more than the spans have bins, and a profile of a few points costs a few.
 class BinnedSpans {
  public:
   explicit BinnedSpans(std::span<const TwoThetaSpan> spans) {
@@ -36,9 +40,10 @@ class BinnedSpans {
     std::sort(spans_.begin(), spans_.end(),
               [](const TwoThetaSpan& a, const TwoThetaSpan& b) { return a.low < b.low; });
     Merge();
+    std::size_t count = 0;
     for (const TwoThetaSpan& span : spans_) {
-      first_.push_back(bins_.size());
-      bins_.resize(bins_.size() + Count(span));
+      first_.push_back(count);
+      count += Count(span);
     }
   }
 
@@ -48,7 +53,14 @@ class BinnedSpans {
       if (point.twoTheta >= span.low && point.twoTheta <= span.high) {
         const auto offset =
             static_cast<std::size_t>((point.twoTheta - span.low) / kProfileBinWidth);
-        Bin& bin = bins_[first_[s] + std::min(offset, Count(span) - 1)];
+        const std::size_t index = first_[s] + std::min(offset, Count(span) - 1);
+        if (bins_.empty() || bins_.back().index != index) {
+          if (bins_.size() >= kLeastGathering && bins_.size() >= 2 * gathered_) {
+            Gather();
+          }
+          bins_.push_back({index});
+        }
+        Bin& bin = bins_.back();
         bin.twoThetaSum += point.twoTheta;
         bin.intensitySum += point.intensity;
         bin.count += 1.0;
@@ -57,12 +69,13 @@ class BinnedSpans {
     }
   }
 
-  std::vector<ProfilePoint> Points() const {
+  std::vector<ProfilePoint> Points() {
+    Gather();
     std::vector<ProfilePoint> points;
     for (const Bin& bin : bins_) {
       const ProfilePoint mean{bin.twoThetaSum / bin.count, bin.intensitySum / bin.count};
       // Intensities near the largest double may add up to infinity: such a bin is no point.
-      if (bin.count > 0.0 && std::isfinite(mean.intensity)) {
+      if (std::isfinite(mean.intensity)) {
         points.push_back(mean);
       }
     }
@@ -70,6 +83,8 @@ class BinnedSpans {
   }
 
  private:
+  static constexpr std::size_t kLeastGathering = 1024;
+
   static std::size_t Count(const TwoThetaSpan& span) {
     return static_cast<std::size_t>((span.high - span.low) / kProfileBinWidth) + 1;
   }
@@ -87,9 +102,28 @@ class BinnedSpans {
     spans_ = std::move(merged);
   }
 
+  // One entry per bin, by bin, the sums of each bin's runs added in the order they came.
+  void Gather() {
+    std::stable_sort(bins_.begin(), bins_.end(),
+                     [](const Bin& a, const Bin& b) { return a.index < b.index; });
+    std::vector<Bin> gathered;
+    for (const Bin& bin : bins_) {
+      if (!gathered.empty() && gathered.back().index == bin.index) {
+        gathered.back().twoThetaSum += bin.twoThetaSum;
+        gathered.back().intensitySum += bin.intensitySum;
+        gathered.back().count += bin.count;
+      } else {
+        gathered.push_back(bin);
+      }
+    }
+    bins_ = std::move(gathered);
+    gathered_ = bins_.size();
+  }
+
   std::vector<TwoThetaSpan> spans_;
   std::vector<std::size_t> first_;
   std::vector<Bin> bins_;
+  std::size_t gathered_ = 0;
 };
 
 }  // namespace

@@ -51,7 +51,9 @@ inline constexpr double kProfileBinWidth = 0.0005;
 // and a point adds to the sums of its bin; a bin that got points gives one point, the
 // mean of its two-theta and of its intensity. A profile with a coarser step keeps every
 // point as it stands; one written downwards, in pieces or with a point twice is read all
-// the same. The built-in table's spans (LinesReach) hold about 82,000 bins (1.9 MiB).
+// the same. Only the bins that get points are kept, at most about twice the spans' bins in
+// all: the built-in table's spans (LinesReach) hold about 82,000 (1.9 MiB), a profile of a
+// thousand points keeps a thousand.
 //
 //   "2Theta Counts\n28.40 120\n28.42 130\n" with spans {{28, 29}} -> Read, 2 points
 //   "h\n28.4 120\n28.4 130\n"                 with spans {{28, 29}} -> Read, (28.4, 125)

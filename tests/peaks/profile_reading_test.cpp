@@ -44,6 +44,8 @@ TEST(ReadProfilePoints, ReadsLikeTheProfileConverterWithinTheSpans) {
       {"WrittenDownwards", "h\n28.7 3\n28.6 2\n28.5 1\n", ProfileReadOutcome::Read,
        "28.5:1 28.6:2 28.7:3 "},
       {"APointTwiceIsItsMean", "h\n28.5 1\n28.5 3\n", ProfileReadOutcome::Read, "28.5:2 "},
+      {"PointsOfOneBinApart", "h\n28.5 1\n28.7 5\n47.5 4\n28.5 3\n28.7 7\n",
+       ProfileReadOutcome::Read, "28.5:2 28.7:6 47.5:4 "},
       {"LineEndsOfAnyKind", "h\r\n28.5 1\r28.6 2\n28.7 3", ProfileReadOutcome::Read,
        "28.5:1 28.6:2 28.7:3 "},
   };
