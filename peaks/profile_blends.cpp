@@ -27,15 +27,26 @@ void MergeOnePeaksFits(std::vector<FittedPeak>& fitted) {
   fitted = std::move(kept);
 }
 
-// A lower peak where a peak's K-alpha2 stands is that K-alpha2, not a line of its own.
+// A lower peak where a peak's K-alpha2 stands is that K-alpha2, not a line of its own. The
+// tallest are taken first, and a peak that is itself a K-alpha2 has none: a line's K-alpha2
+// fitted as a peak would take the next line, at its own K-alpha2 spot, with it.
 void DropKAlpha2Peaks(std::vector<FittedPeak>& fitted, double ratio) {
+  std::vector<std::size_t> tallestFirst(fitted.size());
+  for (std::size_t k = 0; k < fitted.size(); ++k)
+    tallestFirst[k] = k;
+  std::stable_sort(tallestFirst.begin(), tallestFirst.end(), [&](std::size_t a, std::size_t b) {
+    return fitted[a].peak.height > fitted[b].peak.height;
+  });
   std::vector<bool> drop(fitted.size(), false);
-  for (const FittedPeak& strong : fitted) {
-    const double second = KAlpha2TwoTheta(strong.peak.position, ratio);
+  for (std::size_t s : tallestFirst) {
+    if (drop[s])
+      continue;
+    const ProfilePeak& strong = fitted[s].peak;
+    const double second = KAlpha2TwoTheta(strong.position, ratio);
     for (std::size_t k = 0; k < fitted.size(); ++k) {
       const ProfilePeak& p = fitted[k].peak;
-      drop[k] = drop[k] || (std::abs(p.position - second) < 0.5 * strong.peak.fwhm &&
-                            p.height < strong.peak.height);
+      drop[k] = drop[k] ||
+                (std::abs(p.position - second) < 0.5 * strong.fwhm && p.height < strong.height);
     }
   }
   std::size_t k = 0;

@@ -76,7 +76,7 @@ FitOutcome FitAt(std::span<const ProfilePoint> near, const PeakFitRequest& reque
   const PeakFit fit = FitPeak(near, request);
   const PeakShape& shape = fit.peak;
   const double height = shape.Height();
-  if (!fit.converged || !(height > 0.0))
+  if (!fit.converged)
     return FitOutcome::NoPeak;
   // Over the noise of the profile there, not what the fit leaves: a blend of three lines
   // fitted two at a time leaves more, yet each line stands as clear. What the fit leaves
@@ -89,10 +89,12 @@ FitOutcome FitAt(std::span<const ProfilePoint> near, const PeakFitRequest& reque
                      (moved <= 1.5 * shape.fwhm && OnNeighboursKAlpha2(request));
   const bool flanked = points.front().twoTheta < shape.centre - shape.fwhm &&
                        points.back().twoTheta > shape.centre + shape.fwhm;
+  // A fit that left the guess tells nothing of it, whatever it found (a faint line's fit
+  // slides down a tall neighbour's flank to a dip of no height).
   if (!stays)
     return FitOutcome::Moved;
-  if (snr < o.minSnr || !flanked || shape.fwhm < std::max(1.5 * step, o.narrowest) ||
-      shape.fwhm > o.maxFwhm)
+  if (!(height > 0.0) || snr < o.minSnr || !flanked ||
+      shape.fwhm < std::max(1.5 * step, o.narrowest) || shape.fwhm > o.maxFwhm)
     return FitOutcome::NoPeak;
   const double su = fit.centreSu > 0.0 && std::isfinite(fit.centreSu)
                         ? fit.centreSu

@@ -51,6 +51,9 @@ AtKAlpha2 WhatStandsAtKAlpha2(std::span<const ProfilePoint> points, const Reflec
       request.neighbours.push_back({neighbour.centre, neighbour.fwhm});
   }
   request.maxFwhm = options.maxFwhm;
+  // K-alpha2 is K-alpha1's shoulder: fitted alone first, it would slide onto K-alpha1's flank
+  // or narrow onto the noise there.
+  request.shoulder = true;
   const PeakFit fit = FitPeak(points, request);
   if (!fit.converged)
     return AtKAlpha2::Absent;

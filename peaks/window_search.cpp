@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "peaks/radiation_lines.h"
 #include "peaks/reflection_checks.h"
 
 namespace pellum {
@@ -53,6 +54,12 @@ PeakVerdict Judge(const PeakFit& fit, const Zone& zone, const ReflectionSearch& 
   if (peak.fwhm < zone.narrowest || peak.fwhm > o.maxFwhm) {
     return PeakVerdict::ImplausibleWidth;
   }
+  // A centre the profile tells neither to a tenth of the width nor to a quarter of a step
+  // is noise the fit shaped, on a broad hump's top as anywhere: a line as clear as the
+  // threshold is told to a twentieth of its width.
+  if (fit.centreSu > std::max(0.1 * peak.fwhm, 0.25 * zone.step)) {
+    return PeakVerdict::Faint;
+  }
   const double margin = 0.5 * peak.fwhm;
   if (peak.centre < r.windowLow + margin || peak.centre > r.windowHigh - margin) {
     return PeakVerdict::AtWindowEdge;
@@ -61,6 +68,17 @@ PeakVerdict Judge(const PeakFit& fit, const Zone& zone, const ReflectionSearch& 
     return PeakVerdict::AtProfileEdge;
   }
   return PeakVerdict::Found;
+}
+
+// With K-alpha doublets, a peak standing at a taller candidate's K-alpha2 spot is that
+// peak's K-alpha2, not a line: fitted as a doublet of its own it takes the bump for its
+// K-alpha1 (a fluorite's 3 3 1 puts one where silicon's 3 3 1 is looked for).
+bool AtACandidatesKAlpha2(const PeakFit& fit, const Zone& zone, const FinderOptions& o) {
+  const SeenPeak found{fit.peak.centre, fit.peak.Height(), fit.peak.fwhm};
+  return o.radiationLines == RadiationLines::KAlpha12 &&
+         std::any_of(zone.candidates.begin(), zone.candidates.end(), [&](const PeakCandidate& c) {
+           return AtKAlpha2Spot({c.centre, c.rise, c.fwhm}, found, o.kAlpha2Ratio);
+         });
 }
 
 void Take(ReflectionSearch& r, const PeakFit& fit, PeakVerdict verdict, double snr) {
@@ -163,7 +181,10 @@ void SearchWindow(ReflectionSearch& r, const Zone& zone, double predicted, const
     request.kAlpha2Ratio = o.kAlpha2Ratio;
     const PeakFit fit = FitPeak(zone.points, request);
     double snr = 0.0;
-    const PeakVerdict verdict = Judge(fit, zone, r, o, snr);
+    PeakVerdict verdict = Judge(fit, zone, r, o, snr);
+    if (verdict == PeakVerdict::Found && AtACandidatesKAlpha2(fit, zone, o)) {
+      verdict = PeakVerdict::NoPeak;
+    }
     if (verdict == PeakVerdict::Found || t == 0) {
       Take(r, fit, verdict, snr);
     }

@@ -721,7 +721,7 @@ TEST_F(OpenCommandTest, TheProfileViewShowsTheFilmsPeaksAndZooms) {
   // label starts at its tick).
   const std::string tip = ProfileTipAt(state_, canvas, label->args[0], 300);
   EXPECT_EQ(tip.rfind("silicon 3 1 1: 56.0", 0), 0u) << tip;
-  EXPECT_NE(tip.find(" calibrated, read 56.0205 su 0.0010; height 959.3, FWHM 0.1767"),
+  EXPECT_NE(tip.find(" calibrated, read 56.0205 su 0.0010; height 959.0, FWHM 0.1767"),
             std::string::npos)
       << tip;
   EXPECT_EQ(ProfileTipAt(state_, canvas, label->args[0] + 40, 300), "");

@@ -531,8 +531,8 @@ TEST_F(RunCalibrationTest, FindSiliconPrintsEachReflectionAndTheReadings) {
   EXPECT_EQ(Run({"--find-silicon", kExampleProfile}), kExitDone);
   EXPECT_EQ(out_.str(),
             "peak 111 28.3650 3139.3 0.1435 165.8 0.0004\n"
-            "peak 220 47.2097 1597.0 0.1549 91.2 0.0150\n"
-            "peak 311 56.0205 959.3 0.1767 83.7 0.0010\n"
+            "peak 220 47.2097 1555.8 0.1584 104.7 0.0044\n"
+            "peak 311 56.0205 959.0 0.1767 83.7 0.0010\n"
             "peak 400 69.0206 208.7 0.1964 29.2 0.0021\n"
             "peak 331 76.2573 323.9 0.1962 41.7 0.0016\n"
             "peak 422 87.9037 395.6 0.2135 44.7 0.0015\n"

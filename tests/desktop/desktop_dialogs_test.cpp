@@ -282,7 +282,7 @@ TEST_F(DesktopDialogsTest, EntryDialogTakesTheReadingsFromAProfile) {
   EXPECT_EQ(filter, "Profile Files (*.TXT)");
   EXPECT_EQ(shown, QStringList({"28.3650", "47.2097", "56.0205", "69.0206", "76.2573", "87.9037"}));
   EXPECT_TRUE(LabelTexts(dialog).contains(QString::fromUtf8(
-      "All six reflections found in the profile.\n28.3650 \u00b1 0.0004, 47.2097 \u00b1 0.0150, "
+      "All six reflections found in the profile.\n28.3650 \u00b1 0.0004, 47.2097 \u00b1 0.0044, "
       "56.0205 \u00b1 0.0010, 69.0206 \u00b1 0.0021, 76.2573 \u00b1 0.0016, 87.9037 \u00b1 "
       "0.0015")));
   EXPECT_EQ(entries.Slot(0), "28.3650");
@@ -312,7 +312,7 @@ TEST_F(DesktopDialogsTest, EntryDialogNamesTheReflectionsNotFound) {
   cutAnswers.Then([&](QWidget*) { QTest::mouseClick(cutDialog.OkButton(), Qt::LeftButton); });
   EXPECT_EQ(cutDialog.exec(), QDialog::Accepted);
   EXPECT_TRUE(LabelTexts(cutDialog).contains(QString::fromUtf8(
-      "Not found in the profile: 4\u00a02\u00a02.\n28.3650 \u00b1 0.0004, 47.2097 \u00b1 0.0150, "
+      "Not found in the profile: 4\u00a02\u00a02.\n28.3650 \u00b1 0.0004, 47.2097 \u00b1 0.0044, "
       "56.0205 \u00b1 0.0010, 69.0206 \u00b1 0.0021, 76.2573 \u00b1 0.0016")));
   EXPECT_EQ(entries.Slot(5), "-1");
 }

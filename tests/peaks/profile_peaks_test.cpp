@@ -12,6 +12,7 @@
 
 #include "convert/listing_converter.h"
 #include "peaks/film_peaks.h"
+#include "peaks/profile_blends.h"
 #include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
@@ -201,6 +202,39 @@ TEST(FindProfilePeaks, FindsTheClearLinesOfCrowdedFilms) {
     EXPECT_GE(found, 0.9 * clear) << found << " of " << clear;
     EXPECT_GE(within, 0.85 * found) << within << " of " << found;
     EXPECT_LE(spurious, 0.02 * reported) << spurious << " of " << reported;
+  }
+}
+
+// With doublets, a lower peak at a taller one's K-alpha2 spot is that K-alpha2; one that is
+// itself a K-alpha2 takes no line with it (a fluorite's 4 0 0 at a corundum line's K-alpha2's
+// own K-alpha2 spot).
+TEST(SettleFits, DropsEachKAlpha2OnceTallestFirst) {
+  const auto peak = [](double at, double height) {
+    FittedPeak f;
+    f.peak = {at, height, 0.12, 0.0, 100.0, 0.001, 0.0};
+    return f;
+  };
+  const double a = 68.2419;
+  const double b = KAlpha2TwoTheta(a);
+  const double c = KAlpha2TwoTheta(b) + 0.01;
+  struct Case {
+    const char* name;
+    std::vector<FittedPeak> peaks;
+    std::vector<double> kept;
+  };
+  const std::vector<Case> cases = {
+      {"KAlpha2", {peak(a, 750), peak(b, 400)}, {a}},
+      {"ALineAtAKAlpha2sSpot", {peak(a, 750), peak(b, 490), peak(c, 460)}, {a, c}},
+      {"TallerThanAtItsSpot", {peak(a, 400), peak(b, 750)}, {a, b}},
+  };
+  PeakSearchOptions o;
+  o.kAlpha2 = true;
+  for (Case c : cases) {
+    SettleFits(c.peaks, o);
+    std::vector<double> kept;
+    for (const FittedPeak& f : c.peaks)
+      kept.push_back(f.peak.position);
+    EXPECT_EQ(kept, c.kept) << c.name;
   }
 }
 

@@ -414,6 +414,10 @@ TEST(SiliconFinder, TheRightPhaseOrNone) {
       {"SiliconBesideLaB6", testing::LanthanumHexaboridePeaks(8000, 0.1), true},
       {"SiliconBesideCorundumDoublets", CorundumPeaks(8000, 0.1), true, true},
       {"SiliconBesideQuartzDoublets", QuartzPeaks(8000, 0.1), true, true},
+      // A doublet search may take a fluorite line's K-alpha2 for silicon's 3 3 1 beside 1 1 1
+      // and 2 2 0 read off the fluorite's own: that bump is the fluorite line's.
+      {"CaF2Doublets", FluoritePeaks(1.006, 8000, 0.1, 0.3), false, true},
+      {"CeO2Doublets", FluoritePeaks(0.9963, 8000, 0.1, 0.3), false, true},
   };
   // Busy samples of forty lines beside silicon, one of them where a fluorite-type phase of
   // silicon's cell has its 2 0 0, 2 2 2 or 4 2 0 (half as high as 1 1 1, or as high): one
