@@ -84,7 +84,14 @@ double ListingRowSu(std::string_view line, int column) {
   double su = NAN;
   const char* end = token.data() + token.size();
   const auto [after, error] = std::from_chars(token.data(), end, su);
-  return error == std::errc() && after == end ? su : NAN;
+  if (error != std::errc() || after != end)
+    return NAN;
+  // A su written as 0.00000 was below half its last digit (a synchrotron line's), not none:
+  // taken for that half, the line keeps the weight of the best read instead of a typed default.
+  const std::size_t point = token.find('.');
+  if (su == 0.0 && point != std::string::npos && token.find_first_of("eE") == std::string::npos)
+    return 0.5 * std::pow(10.0, -static_cast<double>(token.size() - point - 1));
+  return su;
 }
 
 // The column heading of a listing begins with "2-Theta". Its characters serve as a set.

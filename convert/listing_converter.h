@@ -72,6 +72,7 @@ int ListingSuColumn(std::string_view heading);
 // field's leading number, but an su that is not one is not known); not a number otherwise.
 //   ListingRowSu("28.44170 3.135618 20.0 1000.0 100.0 108.52 0.1000 0.00030", 7) -> 0.0003
 //   ListingRowSu("28.44170 3.135618 20.0 1000.0 100.0 108.52 0.1000 -", 7)       -> NaN
+//   ListingRowSu("13.63120 1.736551 20.0 9000.0 100.0 10.02 0.0050 0.00000", 7) -> 0.000005
 double ListingRowSu(std::string_view line, int column);
 
 // The rows ConvertListing converts, in order, each with its su where the heading names an SU

@@ -193,13 +193,17 @@ TEST(ListingIndices, RowsCarryTheirIndicesAndReadBack) {
       "2-Theta d(A) BG Height I% Area FWHM SU\n"
       "28.44170 3.1356 20.0 1000.0 100.0 108.52 0.1000 0.00030\n"
       "47.30312 1.9201 18.0 550.0 55.0 70.10 0.1200 -\n"
-      "56.12200 1.6375 18.0 300.0 30.0 40.10 0.1300\n",
+      "56.12200 1.6375 18.0 300.0 30.0 40.10 0.1300\n"
+      "13.63120 1.7366 20.0 9000.0 100.0 10.02 0.0050 0.00000\n"
+      "14.63120 1.7366 20.0 9000.0 100.0 10.02 0.0050 0\n",
       std::ios::binary);
   ASSERT_TRUE(ReadListingRows(peaks, read, 10));
-  ASSERT_EQ(read.size(), 3u);
+  ASSERT_EQ(read.size(), 5u);
   EXPECT_EQ(read[0].su, 0.0003);
   EXPECT_TRUE(std::isnan(read[1].su));
   EXPECT_TRUE(std::isnan(read[2].su));
+  EXPECT_DOUBLE_EQ(read[3].su, 0.000005);  // below half the last digit written, not none
+  EXPECT_EQ(read[4].su, 0.0);              // no digit to be below: as written
 }
 
 // A reflection list in each form it is read in, and what is refused.
