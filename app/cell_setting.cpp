@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/setting_file.h"
+#include "convert/token.h"
 
 namespace pellum {
 namespace {
@@ -10,17 +11,6 @@ namespace {
 // The kept line is short: ten fields of a few characters each (the excluded lines a few dozen);
 // a longer file is no setting.
 constexpr std::size_t kMostSettingBytes = 1024;
-
-std::vector<std::string> Fields(std::string_view text, char separator) {
-  std::vector<std::string> fields;
-  while (true) {
-    const std::size_t at = text.find(separator);
-    fields.emplace_back(text.substr(0, at));
-    if (at == std::string_view::npos)
-      return fields;
-    text.remove_prefix(at + 1);
-  }
-}
 
 }  // namespace
 
@@ -35,11 +25,11 @@ void ReadCellSetting(const std::string& settingPath, CellEntries& entries) {
   const std::string text = ReadSettingLine(settingPath, kMostSettingBytes);
   if (text.size() >= kMostSettingBytes)
     return;
-  const std::vector<std::string> fields = Fields(text, '|');
+  const std::vector<std::string_view> fields = SplitAt(text, '|');
   // Three fields: a setting of a run before the line su and the excluded lines were kept.
   if (fields.size() != 3 && fields.size() != 5)
     return;
-  const std::vector<std::string> cell = Fields(fields[0], ',');
+  const std::vector<std::string_view> cell = SplitAt(fields[0], ',');
   if (cell.size() != 6)
     return;
   for (std::size_t i = 0; i < 6; ++i)

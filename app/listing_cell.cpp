@@ -9,6 +9,7 @@
 #include "calib/shortest_text.h"
 #include "convert/listing_converter.h"
 #include "convert/reflection_list.h"
+#include "convert/token.h"
 #include "io/input_file.h"
 
 namespace pellum {
@@ -37,17 +38,6 @@ bool WholeIndex(std::string_view text, int& value) {
   const char* end = text.data() + text.size();
   const auto [after, e] = std::from_chars(text.data(), end, value);
   return e == std::errc() && after == end;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos)
-      return parts;
-    text.remove_prefix(at + 1);
-  }
 }
 
 std::string HklOf(const Hkl& hkl) {
@@ -96,8 +86,8 @@ bool ReadCellText(std::string_view text, UnitCell& cell) {
 }
 
 bool ReadExcludedLines(std::string_view text, CellRequest& request) {
-  for (std::string_view item : Split(text, '/')) {
-    const std::vector<std::string_view> indices = Split(item, ',');
+  for (std::string_view item : SplitAt(text, '/')) {
+    const std::vector<std::string_view> indices = SplitAt(item, ',');
     Hkl hkl;
     double twoTheta = 0.0;
     if (indices.size() == 3 && WholeIndex(indices[0], hkl.h) && WholeIndex(indices[1], hkl.k) &&

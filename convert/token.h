@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellum {
 
@@ -32,5 +33,11 @@ std::size_t SplitTokens(std::string_view text, std::span<std::string_view> field
 // As above for a whole line read by ReadTextLine; a little faster, as the walk stops at
 // the line's terminating zero byte, and only there looks whether the text has ended.
 std::size_t SplitLineTokens(const std::string& line, std::span<std::string_view> fields);
+
+// The pieces of text between separators, empty ones kept: a setting's or an option's
+// fields, where a blank is part of a value.
+//
+//   SplitAt("a,,b", ',') -> {"a", "", "b"}    SplitAt("", ',') -> {""}
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
 }  // namespace pellum
