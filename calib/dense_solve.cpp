@@ -39,8 +39,6 @@ bool Equilibrate(std::span<double> a, std::span<double> b, std::span<double> col
   return true;
 }
 
-}  // namespace
-
 bool SolveDenseInPlace(std::span<double> a, std::span<double> b, std::span<double> x,
                        std::span<double> columns) {
   const std::size_t n = b.size();
@@ -92,6 +90,8 @@ bool SolveDenseInPlace(std::span<double> a, std::span<double> b, std::span<doubl
   return true;
 }
 
+}  // namespace
+
 std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector<double> b) {
   std::vector<double> x(b.size());
   std::vector<double> columns(b.size());
@@ -99,6 +99,65 @@ std::optional<std::vector<double>> SolveDense(std::vector<double> a, std::vector
     return std::nullopt;
   }
   return x;
+}
+
+// Scaled to a unit diagonal, a's pivots compare with 1 whatever the parameters' units, as
+// the dense solve's equilibration makes them; a symmetric positive definite matrix needs no
+// pivot search, and its factors take half the elimination's work.
+bool SolveSymmetricInPlace(std::span<double> a, std::span<const double> b, std::span<double> x,
+                           std::span<double> scales) {
+  const std::size_t n = b.size();
+  if (a.size() != n * n || x.size() != n || scales.size() != n) {
+    return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const double diagonal = a[i * n + i];
+    if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
+      return false;
+    }
+    scales[i] = 1.0 / std::sqrt(diagonal);
+  }
+  // The factor L, scaled, over a's lower triangle: a = L L^T.
+  for (std::size_t k = 0; k < n; ++k) {
+    double pivot = a[k * n + k] * scales[k] * scales[k];
+    for (std::size_t j = 0; j < k; ++j) {
+      pivot -= a[k * n + j] * a[k * n + j];
+    }
+    if (!(pivot > 1e-14)) {
+      return false;
+    }
+    const double root = std::sqrt(pivot);
+    a[k * n + k] = root;
+    for (std::size_t i = k + 1; i < n; ++i) {
+      double sum = a[i * n + k] * scales[i] * scales[k];
+      for (std::size_t j = 0; j < k; ++j) {
+        sum -= a[i * n + j] * a[k * n + j];
+      }
+      a[i * n + k] = sum / root;
+    }
+  }
+  // L y = b scaled, then L^T x = y.
+  for (std::size_t i = 0; i < n; ++i) {
+    double sum = b[i] * scales[i];
+    for (std::size_t j = 0; j < i; ++j) {
+      sum -= a[i * n + j] * x[j];
+    }
+    x[i] = sum / a[i * n + i];
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    double sum = x[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      sum -= a[j * n + i] * x[j];
+    }
+    x[i] = sum / a[i * n + i];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] *= scales[i];
+    if (!std::isfinite(x[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace pellum

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <span>
 
 #include "calib/dense_solve.h"
 
@@ -15,6 +15,10 @@ namespace {
 // a thirtieth of its su. Much sooner would move the centres by a visible share of their su;
 // later only lengthens the fits that creep along a shallow valley (a doublet fitted to a
 // K-alpha1 profile, a flank taken for a wide neighbour, the noise of a profile without peaks).
+// Along such a valley a damped step gains little while the minimum is still some way off:
+// there the heights and widths a blend trades for one another stop short of it (on the
+// example film's 2 2 0 the height lies 7 % above the minimum's), the centre within a tenth
+// of its su. Running such fits on to the minimum made the search twice as slow.
 constexpr double kStopGain = 1e-3;
 constexpr int kIterations = 100;
 // A doublet fit whose K-alpha2 the profile does not show crawls along a bound of the shares
@@ -29,72 +33,99 @@ std::size_t PeakCount(const std::vector<double>& p) {
 
 namespace {
 
-// The K-alpha2 line of the peak whose parameters start at p[at]: its value at x, its
-// derivatives added to gradient when that is not null.
-double AddKAlpha2(const std::vector<double>& p, std::size_t at, double x, double* gradient,
-                  PeakProblem::KAlpha2Place& place, double ratio) {
-  if (place.centre != p[at + 2]) {
-    place = {p[at + 2], KAlpha2TwoTheta(p[at + 2], ratio), KAlpha2Slope(p[at + 2], ratio)};
+// A peak's terms for one parameter vector, worked out once per pass over the points: the
+// reciprocal width (three divisions a point become one a pass) and, with doublets, where
+// Bragg's law puts K-alpha2 and how fast it moves with K-alpha1.
+struct PeakTerms {
+  double height = 0.0;
+  double share = 0.0;
+  double centre = 0.0;
+  double inverseWidth = 0.0;
+  double kAlpha2At = 0.0;
+  double kAlpha2Slope = 0.0;
+};
+
+// The model for one parameter vector: the background's level and slope, and each peak's
+// terms.
+struct Model {
+  double level = 0.0;
+  double slope = 0.0;
+  std::vector<PeakTerms> peaks;
+};
+
+// The model of p into model (its peaks resized, so a fit's passes reuse them).
+void ModelOf(const std::vector<double>& p, const PeakProblem& problem, Model& model) {
+  model.level = p[0];
+  model.slope = p[1];
+  std::vector<PeakTerms>& terms = model.peaks;
+  terms.resize(PeakCount(p));
+  for (std::size_t k = 0; k < terms.size(); ++k) {
+    const std::size_t at = kBackgroundParameters + k * kShapeParameters;
+    PeakTerms& t = terms[k];
+    t.height = p[at];
+    t.share = p[at + 1];
+    t.centre = p[at + 2];
+    t.inverseWidth = 1.0 / p[at + 3];
+    if (problem.kAlpha2) {
+      t.kAlpha2At = KAlpha2TwoTheta(t.centre, problem.kAlpha2Ratio);
+      t.kAlpha2Slope = KAlpha2Slope(t.centre, problem.kAlpha2Ratio);
+    }
   }
-  const double height = kKAlpha2HeightShare * p[at];
-  const double share = p[at + 1];
-  const double width = p[at + 3];
-  const double z = (x - place.at) / width;
-  const double g = std::exp(-PeakShape::kGaussianFactor * z * z);
+}
+
+// Beyond this many squared half-widths (in the Gaussian's exponent) the Gaussian is below
+// 1e-304 of its height: nothing a count can show, and exp's slowest road.
+constexpr double kGaussianReach = 700.0;
+
+// One line of height and shape at x from its centre: its value, and its derivatives by the
+// height, share, centre and width added to gradient[0..3] (times centreSlope for the
+// centre, and height scaling the first) when gradient is not null.
+double AddLine(const PeakTerms& t, double height, double scale, double from, double centreSlope,
+               double* gradient) {
+  const double z = from * t.inverseWidth;
+  const double exponent = PeakShape::kGaussianFactor * z * z;
+  const double g = exponent < kGaussianReach ? std::exp(-exponent) : 0.0;
   const double l = 1.0 / (1.0 + 4.0 * z * z);
-  const double shape = (1.0 - share) * g + share * l;
+  const double shape = (1.0 - t.share) * g + t.share * l;
   if (gradient != nullptr) {
-    const double byZ = height * ((1.0 - share) * (-2.0 * PeakShape::kGaussianFactor * z * g) +
-                                 share * (-8.0 * z * l * l));
-    gradient[at] += kKAlpha2HeightShare * shape;
-    gradient[at + 1] += height * (l - g);
-    gradient[at + 2] += -byZ / width * place.slope;
-    gradient[at + 3] += -byZ * z / width;
+    const double byZ = height * ((1.0 - t.share) * (-2.0 * PeakShape::kGaussianFactor * z * g) +
+                                 t.share * (-8.0 * z * l * l));
+    gradient[0] += scale * shape;
+    gradient[1] += height * (l - g);
+    gradient[2] += -byZ * t.inverseWidth * centreSlope;
+    gradient[3] += -byZ * z * t.inverseWidth;
   }
   return height * shape;
 }
 
 // The model at x, and its derivatives by each parameter when gradient is not null.
-double Evaluate(const std::vector<double>& p, const PeakProblem& problem, double x,
-                double* gradient) {
+double Evaluate(const Model& model, const PeakProblem& problem, double x, double* gradient) {
+  const std::vector<PeakTerms>& terms = model.peaks;
   const double u = (x - problem.origin) / problem.halfRange;
-  double f = p[0] + p[1] * u;
+  double f = model.level + model.slope * u;
   if (gradient != nullptr) {
+    std::fill(gradient, gradient + kBackgroundParameters + kShapeParameters * terms.size(), 0.0);
     gradient[0] = 1.0;
     gradient[1] = u;
   }
-  for (std::size_t k = 0; k < PeakCount(p); ++k) {
-    const std::size_t at = kBackgroundParameters + k * kShapeParameters;
-    const double height = p[at];
-    const double share = p[at + 1];
-    const double width = p[at + 3];
-    const double z = (x - p[at + 2]) / width;
-    const double g = std::exp(-PeakShape::kGaussianFactor * z * z);
-    const double l = 1.0 / (1.0 + 4.0 * z * z);
-    const double shape = (1.0 - share) * g + share * l;
-    f += height * shape;
-    if (gradient != nullptr) {
-      const double byZ = height * ((1.0 - share) * (-2.0 * PeakShape::kGaussianFactor * z * g) +
-                                   share * (-8.0 * z * l * l));
-      gradient[at] = shape;
-      gradient[at + 1] = height * (l - g);
-      gradient[at + 2] = -byZ / width;
-      gradient[at + 3] = -byZ * z / width;
-    }
+  for (std::size_t k = 0; k < terms.size(); ++k) {
+    const PeakTerms& t = terms[k];
+    double* g =
+        gradient != nullptr ? gradient + kBackgroundParameters + k * kShapeParameters : nullptr;
+    f += AddLine(t, t.height, 1.0, x - t.centre, 1.0, g);
     if (problem.kAlpha2) {
-      if (problem.kAlpha2Places.size() <= k) {
-        problem.kAlpha2Places.resize(k + 1);
-      }
-      f += AddKAlpha2(p, at, x, gradient, problem.kAlpha2Places[k], problem.kAlpha2Ratio);
+      f += AddLine(t, kKAlpha2HeightShare * t.height, kKAlpha2HeightShare, x - t.kAlpha2At,
+                   t.kAlpha2Slope, g);
     }
   }
   return f;
 }
 
-double SquaredResiduals(const std::vector<double>& p, const PeakProblem& problem) {
+double SquaredResiduals(const std::vector<double>& p, const PeakProblem& problem, Model& model) {
+  ModelOf(p, problem, model);
   double sum = 0.0;
   for (const ProfilePoint& point : problem.points) {
-    const double r = point.intensity - Evaluate(p, problem, point.twoTheta, nullptr);
+    const double r = point.intensity - Evaluate(model, problem, point.twoTheta, nullptr);
     sum += r * r;
   }
   return sum;
@@ -113,6 +144,22 @@ bool Admissible(const std::vector<double>& p, const PeakProblem& problem) {
   return true;
 }
 
+// One allocation for a fit's arrays: a fit of a few dozen points would spend as much on
+// allocating them one by one as on its sums.
+class Scratch {
+ public:
+  explicit Scratch(std::size_t size) : buffer_(size, 0.0) {}
+  std::span<double> Take(std::size_t count) {
+    const std::span<double> part = std::span<double>(buffer_).subspan(used_, count);
+    used_ += count;
+    return part;
+  }
+
+ private:
+  std::vector<double> buffer_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 // The heights and the background for the shares, centres and widths in p, by linear
@@ -120,12 +167,17 @@ bool Admissible(const std::vector<double>& p, const PeakProblem& problem) {
 bool SolveHeights(std::vector<double>& p, const PeakProblem& problem) {
   const std::size_t peaks = PeakCount(p);
   const std::size_t n = kBackgroundParameters + peaks;
-  std::vector<double> normal(n * n, 0.0);
-  std::vector<double> right(n, 0.0);
-  std::vector<double> gradient(p.size());
-  std::vector<double> row(n);
+  Scratch scratch(n * n + 4 * n + p.size());
+  const std::span<double> normal = scratch.Take(n * n);
+  const std::span<double> right = scratch.Take(n);
+  const std::span<double> row = scratch.Take(n);
+  const std::span<double> solution = scratch.Take(n);
+  const std::span<double> scales = scratch.Take(n);
+  const std::span<double> gradient = scratch.Take(p.size());
+  Model model;
+  ModelOf(p, problem, model);
   for (const ProfilePoint& point : problem.points) {
-    Evaluate(p, problem, point.twoTheta, gradient.data());
+    Evaluate(model, problem, point.twoTheta, gradient.data());
     row[0] = gradient[0];
     row[1] = gradient[1];
     for (std::size_t k = 0; k < peaks; ++k) {
@@ -133,19 +185,18 @@ bool SolveHeights(std::vector<double>& p, const PeakProblem& problem) {
     }
     for (std::size_t i = 0; i < n; ++i) {
       right[i] += row[i] * point.intensity;
-      for (std::size_t j = 0; j < n; ++j) {
+      for (std::size_t j = 0; j <= i; ++j) {
         normal[i * n + j] += row[i] * row[j];
       }
     }
   }
-  const std::optional<std::vector<double>> solution = SolveDense(normal, right);
-  if (!solution) {
+  if (!SolveSymmetricInPlace(normal, right, solution, scales)) {
     return false;
   }
-  p[0] = (*solution)[0];
-  p[1] = (*solution)[1];
+  p[0] = solution[0];
+  p[1] = solution[1];
   for (std::size_t k = 0; k < peaks; ++k) {
-    p[kBackgroundParameters + k * kShapeParameters] = (*solution)[kBackgroundParameters + k];
+    p[kBackgroundParameters + k * kShapeParameters] = solution[kBackgroundParameters + k];
   }
   return true;
 }
@@ -154,7 +205,7 @@ namespace {
 
 // Marks the shares that stand at 0 or 1 while the residuals' pull on them (right, the
 // gradient's descent direction) points out of the range.
-void HoldSharesAtBounds(const std::vector<double>& p, const std::vector<double>& right,
+void HoldSharesAtBounds(const std::vector<double>& p, std::span<const double> right,
                         std::vector<bool>& held) {
   std::fill(held.begin(), held.end(), false);
   for (std::size_t k = 0; k < PeakCount(p); ++k) {
@@ -163,22 +214,27 @@ void HoldSharesAtBounds(const std::vector<double>& p, const std::vector<double>&
   }
 }
 
-// Kept from step to step: a fit of a few dozen points would spend as much on allocating.
+// A step's arrays, kept from step to step.
 struct StepWork {
-  explicit StepWork(std::size_t n) : damped(n * n), right(n), step(n), columns(n) {}
-  std::vector<double> damped;
-  std::vector<double> right;
-  std::vector<double> step;
-  std::vector<double> columns;
+  StepWork(std::size_t n, Scratch& scratch)
+      : damped(scratch.Take(n * n)),
+        right(scratch.Take(n)),
+        step(scratch.Take(n)),
+        scales(scratch.Take(n)) {}
+  std::span<double> damped;
+  std::span<double> right;
+  std::span<double> step;
+  std::span<double> scales;
+  Model model;
 };
 
 // The Levenberg-Marquardt step for the damping into work.step, the held parameters kept
-// where they are.
-bool DampedStep(const std::vector<double>& normal, const std::vector<double>& right, double damping,
+// where they are. The damped normal equations are symmetric and positive definite.
+bool DampedStep(std::span<const double> normal, std::span<const double> right, double damping,
                 const std::vector<bool>& held, StepWork& work) {
   const std::size_t n = right.size();
-  work.damped = normal;
-  work.right = right;
+  std::copy(normal.begin(), normal.end(), work.damped.begin());
+  std::copy(right.begin(), right.end(), work.right.begin());
   for (std::size_t i = 0; i < n; ++i) {
     work.damped[i * n + i] += damping * std::max(normal[i * n + i], 1e-300);
   }
@@ -192,7 +248,27 @@ bool DampedStep(const std::vector<double>& normal, const std::vector<double>& ri
       work.right[i] = 0.0;
     }
   }
-  return SolveDenseInPlace(work.damped, work.right, work.step, work.columns);
+  return SolveSymmetricInPlace(work.damped, work.right, work.step, work.scales);
+}
+
+// The normal equations at p: normal = J^T J (its lower triangle) and right = J^T r over the
+// points.
+void NormalEquations(const std::vector<double>& p, const PeakProblem& problem, Model& model,
+                     std::span<double> gradient, std::span<double> normal,
+                     std::span<double> right) {
+  const std::size_t n = p.size();
+  std::fill(normal.begin(), normal.end(), 0.0);
+  std::fill(right.begin(), right.end(), 0.0);
+  ModelOf(p, problem, model);
+  for (const ProfilePoint& point : problem.points) {
+    const double r = point.intensity - Evaluate(model, problem, point.twoTheta, gradient.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      right[i] += gradient[i] * r;
+      for (std::size_t j = 0; j <= i; ++j) {
+        normal[i * n + j] += gradient[i] * gradient[j];
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -201,34 +277,20 @@ bool DampedStep(const std::vector<double>& normal, const std::vector<double>& ri
 // Returns the sum of squared residuals at the end.
 double MinimiseSquares(std::vector<double>& p, const PeakProblem& problem) {
   const std::size_t n = p.size();
-  double squares = SquaredResiduals(p, problem);
+  Scratch scratch(2 * n * n + 6 * n);
+  const std::span<double> normal = scratch.Take(n * n);
+  const std::span<double> right = scratch.Take(n);
+  const std::span<double> gradient = scratch.Take(n);
+  StepWork work(n, scratch);
+  std::vector<double> next(n);
+  std::vector<bool> held(n);
+  double squares = SquaredResiduals(p, problem, work.model);
   double damping = 1e-3;
-  std::vector<double> gradient(n);
   const int iterations = problem.kAlpha2 ? kDoubletIterations : kIterations;
   const double freedom =
       std::max(1.0, static_cast<double>(problem.points.size()) - static_cast<double>(n));
-  std::vector<double> normal(n * n);
-  std::vector<double> right(n);
-  std::vector<double> next(n);
-  std::vector<bool> held(n);
-  StepWork work(n);
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    std::fill(normal.begin(), normal.end(), 0.0);
-    std::fill(right.begin(), right.end(), 0.0);
-    for (const ProfilePoint& point : problem.points) {
-      const double r = point.intensity - Evaluate(p, problem, point.twoTheta, gradient.data());
-      for (std::size_t i = 0; i < n; ++i) {
-        right[i] += gradient[i] * r;
-        for (std::size_t j = 0; j <= i; ++j) {
-          normal[i * n + j] += gradient[i] * gradient[j];
-        }
-      }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < i; ++j) {
-        normal[j * n + i] = normal[i * n + j];
-      }
-    }
+    NormalEquations(p, problem, work.model, gradient, normal, right);
     // A share at its bound that the residuals push beyond it is held there for this step:
     // a step that moved it and was clamped back would be a poor step for the others, and
     // the fit would creep along the bound instead of converging.
@@ -236,7 +298,7 @@ double MinimiseSquares(std::vector<double>& p, const PeakProblem& problem) {
     bool improved = false;
     while (!improved && damping < 1e12) {
       if (DampedStep(normal, right, damping, held, work)) {
-        const std::vector<double>& step = work.step;
+        const std::span<const double> step = work.step;
         next = p;
         for (std::size_t i = 0; i < n; ++i) {
           next[i] += step[i];
@@ -246,8 +308,9 @@ double MinimiseSquares(std::vector<double>& p, const PeakProblem& problem) {
           double& share = next[kBackgroundParameters + k * kShapeParameters + 1];
           share = std::clamp(share, 0.0, 1.0);
         }
-        const double nextSquares =
-            Admissible(next, problem) ? SquaredResiduals(next, problem) : squares * 2.0 + 1.0;
+        const double nextSquares = Admissible(next, problem)
+                                       ? SquaredResiduals(next, problem, work.model)
+                                       : squares * 2.0 + 1.0;
         if (nextSquares < squares) {
           const double gain = squares - nextSquares;
           std::swap(p, next);
@@ -279,36 +342,40 @@ double MinimiseSquares(std::vector<double>& p, const PeakProblem& problem) {
 // 0 when A is singular.
 double CentreUncertainty(const std::vector<double>& p, const PeakProblem& problem) {
   const std::size_t n = p.size();
-  std::vector<double> normal(n * n, 0.0);
-  std::vector<double> gradient(n);
+  Scratch scratch(n * n + 4 * n);
+  const std::span<double> normal = scratch.Take(n * n);
+  const std::span<double> gradient = scratch.Take(n);
+  const std::span<double> unit = scratch.Take(n);
+  const std::span<double> v = scratch.Take(n);
+  const std::span<double> scales = scratch.Take(n);
   double perModel = 0.0;
   double squares = 0.0;
   bool positive = true;
+  Model terms;
+  ModelOf(p, problem, terms);
   for (const ProfilePoint& point : problem.points) {
-    const double model = Evaluate(p, problem, point.twoTheta, gradient.data());
+    const double model = Evaluate(terms, problem, point.twoTheta, gradient.data());
     const double r = point.intensity - model;
     squares += r * r;
     positive = positive && model > 0.0;
     perModel += model > 0.0 ? r * r / model : 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) {
+      for (std::size_t j = 0; j <= i; ++j) {
         normal[i * n + j] += gradient[i] * gradient[j];
       }
     }
   }
   const double freedom = static_cast<double>(problem.points.size() - n);
-  std::vector<double> unit(n, 0.0);
   unit[kBackgroundParameters + 2] = 1.0;
-  const std::optional<std::vector<double>> v = SolveDense(normal, unit);
-  if (!v || !(freedom > 0.0)) {
+  if (!SolveSymmetricInPlace(normal, unit, v, scales) || !(freedom > 0.0)) {
     return 0.0;
   }
   double variance = 0.0;
   for (const ProfilePoint& point : problem.points) {
-    const double model = Evaluate(p, problem, point.twoTheta, gradient.data());
+    const double model = Evaluate(terms, problem, point.twoTheta, gradient.data());
     double jv = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      jv += gradient[i] * (*v)[i];
+      jv += gradient[i] * v[i];
     }
     const double pointVariance = positive ? perModel / freedom * model : squares / freedom;
     variance += jv * jv * pointVariance;

@@ -37,14 +37,6 @@ struct PeakProblem {
   ParameterBounds widths;
   bool kAlpha2 = false;
   double kAlpha2Ratio = kKAlpha2WavelengthRatio;
-  // Each peak's K-alpha2 centre and its slope, for the K-alpha1 centre they were worked out
-  // for: Bragg's law once per step of the fit, not once per point.
-  struct KAlpha2Place {
-    double centre = -1.0;
-    double at = 0.0;
-    double slope = 0.0;
-  };
-  mutable std::vector<KAlpha2Place> kAlpha2Places;
 };
 
 // How many peaks p holds.
