@@ -21,10 +21,9 @@ struct Range {
 Range PointsWithin(std::span<const ProfilePoint> points, double low, double high) {
   const auto byTwoTheta = [](const ProfilePoint& point, double x) { return point.twoTheta < x; };
   const auto first = std::lower_bound(points.begin(), points.end(), low, byTwoTheta);
-  auto last = first;
-  while (last != points.end() && last->twoTheta <= high) {
-    ++last;
-  }
+  const auto last =
+      std::upper_bound(first, points.end(), high,
+                       [](double x, const ProfilePoint& point) { return x < point.twoTheta; });
   return {static_cast<std::size_t>(first - points.begin()),
           static_cast<std::size_t>(last - points.begin()), low, high};
 }
