@@ -86,7 +86,12 @@ bool ReadReflectionList(std::istream& in, std::vector<ListedLine>& lines, std::s
     if (!line) {
       if (row == 1)
         continue;  // the .dat's own path
-      return refuse("row " + std::to_string(row) + " is no line of a reflection list");
+      // A film's peak listing holds experimental lines: it is indexed through a conversion,
+      // which calibrates it first.
+      return refuse("row " + std::to_string(row) +
+                    " is no line of a reflection list (a .dat, or two-theta and intensity "
+                    "columns; a peak listing is indexed by converting it with a calibration "
+                    "and --cell)");
     }
     if (!(line->twoTheta > 0.0 && line->twoTheta < 180.0)) {
       return refuse("row " + std::to_string(row) +

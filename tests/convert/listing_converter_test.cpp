@@ -211,15 +211,19 @@ TEST(ReflectionList, ReadsTheDatAndPlainColumns) {
   const struct {
     const char* text;
     std::size_t lines;  // 0: refused
+    const char* says;   // part of the refusal
   } cases[] = {
-      {"/d/film.dat\n0 0 0   28.441000     100.0\n0 0 0   47.3 60.0\n0 0 0\n", 2},
-      {"28.441 100\n\n47.302 55\n56.1\n", 3},
-      {"2theta intensity\n28.441 100\n", 1},
-      {"28.441 100\n0 0 0\n47.3 10\n", 1},  // the closing row ends the list
-      {"28.441 100\nnot a row\n", 0},
-      {"28.441 100\n200.0 5\n", 0},
-      {"1.5 1 1 28.4 100\n28.4 100\n", 1},  // an hkl that is no index is the first line
-      {"/d/film.dat\n0 0 0\n", 0},
+      {"/d/film.dat\n0 0 0   28.441000     100.0\n0 0 0   47.3 60.0\n0 0 0\n", 2, ""},
+      {"28.441 100\n\n47.302 55\n56.1\n", 3, ""},
+      {"2theta intensity\n28.441 100\n", 1, ""},
+      {"28.441 100\n0 0 0\n47.3 10\n", 1, ""},  // the closing row ends the list
+      {"28.441 100\nnot a row\n", 0, "row 2 is no line of a reflection list"},
+      {"28.441 100\n200.0 5\n", 0, "row 2: two-theta must lie between 0 and 180 degrees"},
+      {"1.5 1 1 28.4 100\n28.4 100\n", 1, ""},  // an hkl that is no index is the first line
+      {"/d/film.dat\n0 0 0\n", 0, "the list holds no line"},
+      // A film's listing, its experimental lines not yet calibrated: the refusal says how.
+      {"Guinier film\nCu K-alpha1\n\n2-Theta d(A) BG Height Int I% FWHM\n", 0,
+       "a peak listing is indexed by converting it with a calibration and --cell"},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.text);
@@ -227,6 +231,7 @@ TEST(ReflectionList, ReadsTheDatAndPlainColumns) {
     std::string error;
     EXPECT_EQ(ReadReflectionList(in, lines, error), c.lines > 0) << c.text;
     EXPECT_EQ(lines.size(), c.lines) << c.text;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }
 
