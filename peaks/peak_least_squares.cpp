@@ -78,10 +78,12 @@ void ModelOf(const std::vector<double>& p, const PeakProblem& problem, Model& mo
 constexpr double kGaussianReach = 700.0;
 
 // One line of height and shape at x from its centre: its value, and its derivatives by the
-// height, share, centre and width added to gradient[0..3] (times centreSlope for the
-// centre, and height scaling the first) when gradient is not null.
+// height, share, centre and width (times centreSlope for the centre, and height scaling the
+// first) in gradient[0..3] when gradient is not null: set there for a peak's K-alpha1,
+// added for its K-alpha2. Set, not cleared and added to: clearing the derivatives point by
+// point took a library call each, which the fuzzer's memory checks made dear.
 double AddLine(const PeakTerms& t, double height, double scale, double from, double centreSlope,
-               double* gradient) {
+               double* gradient, bool add) {
   const double z = from * t.inverseWidth;
   const double exponent = PeakShape::kGaussianFactor * z * z;
   const double g = exponent < kGaussianReach ? std::exp(-exponent) : 0.0;
@@ -90,10 +92,21 @@ double AddLine(const PeakTerms& t, double height, double scale, double from, dou
   if (gradient != nullptr) {
     const double byZ = height * ((1.0 - t.share) * (-2.0 * PeakShape::kGaussianFactor * z * g) +
                                  t.share * (-8.0 * z * l * l));
-    gradient[0] += scale * shape;
-    gradient[1] += height * (l - g);
-    gradient[2] += -byZ * t.inverseWidth * centreSlope;
-    gradient[3] += -byZ * z * t.inverseWidth;
+    const double byHeight = scale * shape;
+    const double byShare = height * (l - g);
+    const double byCentre = -byZ * t.inverseWidth * centreSlope;
+    const double byWidth = -byZ * z * t.inverseWidth;
+    if (add) {
+      gradient[0] += byHeight;
+      gradient[1] += byShare;
+      gradient[2] += byCentre;
+      gradient[3] += byWidth;
+    } else {
+      gradient[0] = byHeight;
+      gradient[1] = byShare;
+      gradient[2] = byCentre;
+      gradient[3] = byWidth;
+    }
   }
   return height * shape;
 }
@@ -104,7 +117,6 @@ double Evaluate(const Model& model, const PeakProblem& problem, double x, double
   const double u = (x - problem.origin) / problem.halfRange;
   double f = model.level + model.slope * u;
   if (gradient != nullptr) {
-    std::fill(gradient, gradient + kBackgroundParameters + kShapeParameters * terms.size(), 0.0);
     gradient[0] = 1.0;
     gradient[1] = u;
   }
@@ -112,10 +124,10 @@ double Evaluate(const Model& model, const PeakProblem& problem, double x, double
     const PeakTerms& t = terms[k];
     double* g =
         gradient != nullptr ? gradient + kBackgroundParameters + k * kShapeParameters : nullptr;
-    f += AddLine(t, t.height, 1.0, x - t.centre, 1.0, g);
+    f += AddLine(t, t.height, 1.0, x - t.centre, 1.0, g, false);
     if (problem.kAlpha2) {
       f += AddLine(t, kKAlpha2HeightShare * t.height, kKAlpha2HeightShare, x - t.kAlpha2At,
-                   t.kAlpha2Slope, g);
+                   t.kAlpha2Slope, g, true);
     }
   }
   return f;
