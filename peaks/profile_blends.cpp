@@ -173,6 +173,13 @@ void RefineBlends(std::span<const ProfilePoint> points, std::vector<FittedPeak>&
     if (FitAt(local, request, points, BlockOf(blocks, at).noise, o, again) == FitOutcome::Peak)
       refined[i] = std::move(again);
   }
+  // A refit may move a peak past its neighbour, or onto it: the peaks are put in order of
+  // two-theta again and one peak's two fits merged, or a listing would go back in two-theta
+  // and name one line twice.
+  std::sort(refined.begin(), refined.end(), [](const FittedPeak& x, const FittedPeak& y) {
+    return x.peak.position < y.peak.position;
+  });
+  MergeOnePeaksFits(refined);
   fitted = std::move(refined);
 }
 

@@ -23,7 +23,8 @@ void SplitWideBlends(std::span<const ProfilePoint> points, std::vector<FittedPea
                      const PeakSearchOptions& o);
 
 // Each peak of a blend fitted again with its two neighbours as first fitted, the blend's
-// farther peaks taken off the profile first.
+// farther peaks taken off the profile first; the peaks then in order of two-theta, a refit
+// that came to stand on its neighbour merged with it.
 void RefineBlends(std::span<const ProfilePoint> points, std::vector<FittedPeak>& fitted,
                   const std::vector<NoiseBlock>& blocks, double step, const PeakSearchOptions& o);
 

@@ -9,10 +9,13 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "convert/listing_converter.h"
 #include "peaks/film_peaks.h"
 #include "peaks/profile_blends.h"
+#include "tests/convert/convert_test_support.h"
 #include "tests/peaks/synthetic_profile.h"
 
 namespace pellum {
@@ -202,6 +205,29 @@ TEST(FindProfilePeaks, FindsTheClearLinesOfCrowdedFilms) {
     EXPECT_GE(found, 0.9 * clear) << found << " of " << clear;
     EXPECT_GE(within, 0.85 * found) << within << " of " << found;
     EXPECT_LE(spurious, 0.02 * reported) << spurious << " of " << reported;
+  }
+}
+
+// A fuzzer's profile (a text's bytes read as a grid of counts, fitted as K-alpha doublets)
+// where a blend's refit moved a peak past its neighbour and onto it: the peaks came out out
+// of order, one line twice. The seed is kept in the fuzzer's corpus.
+TEST(FindProfilePeaks, KeepsItsPeaksInOrderAndEachOnceWhenARefitPassesANeighbour) {
+  const std::string bytes =
+      testing::ReadFile(PELLUM_SOURCE_DIR "/fuzz/corpus/line_finders/blend_refit_passes_neighbour");
+  ASSERT_GT(bytes.size(), 3u);
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  std::vector<ProfilePoint> points;
+  for (std::size_t k = 3; k + 1 < bytes.size(); k += 2)
+    points.push_back({10.0 + 0.3 * byte(1) + (0.002 + 0.0002 * byte(2)) * ((k - 3) / 2),
+                      static_cast<double>(byte(k) | (byte(k + 1) << 8))});
+  PeakSearchOptions options;
+  options.radiationLines = RadiationLines::KAlpha12;
+  const ProfilePeaks found = FindProfilePeaks(points, options);
+  ASSERT_GE(found.peaks.size(), 2u);
+  for (std::size_t k = 1; k < found.peaks.size(); ++k) {
+    const ProfilePeak& a = found.peaks[k - 1];
+    const ProfilePeak& b = found.peaks[k];
+    EXPECT_GT(b.position - a.position, 0.5 * std::min(a.fwhm, b.fwhm)) << a.position;
   }
 }
 
