@@ -210,10 +210,10 @@ TEST(FindProfilePeaks, FindsTheClearLinesOfCrowdedFilms) {
 
 // A fuzzer's profile (a text's bytes read as a grid of counts, fitted as K-alpha doublets)
 // where a blend's refit moved a peak past its neighbour and onto it: the peaks came out out
-// of order, one line twice. The seed is kept in the fuzzer's corpus.
+// of order, one line twice. The input is kept as the fuzzer gave it.
 TEST(FindProfilePeaks, KeepsItsPeaksInOrderAndEachOnceWhenARefitPassesANeighbour) {
   const std::string bytes =
-      testing::ReadFile(PELLUM_SOURCE_DIR "/fuzz/corpus/line_finders/blend_refit_passes_neighbour");
+      testing::ReadFile(PELLUM_TEST_DATA_DIR "/peaks/blend_refit_passes_neighbour.bin");
   ASSERT_GT(bytes.size(), 3u);
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   std::vector<ProfilePoint> points;
