@@ -123,12 +123,14 @@ bool FitGuess(std::span<const ProfilePoint> points, PeakGuess guess,
     // A candidate where a stronger one's K-alpha2 stands is, as a neighbour, that K-alpha2,
     // which the stronger one's doublet brings; fitted as a peak of its own besides, it would
     // leave the stronger one out (one neighbour a side).
-    std::vector<PeakGuess> around = request.neighbours;
-    around.push_back(request.peak);
+    // Each K-alpha2 spot worked out once: a busy profile's pool has a hundred guesses.
+    std::vector<PeakGuess> spots = request.neighbours;
+    spots.push_back(request.peak);
+    for (PeakGuess& k : spots)
+      k.centre = KAlpha2TwoTheta(k.centre, o.kAlpha2Ratio);
     std::erase_if(request.neighbours, [&](const PeakGuess& g) {
-      return std::any_of(around.begin(), around.end(), [&](const PeakGuess& k) {
-        return std::abs(KAlpha2TwoTheta(k.centre, o.kAlpha2Ratio) - g.centre) <
-               0.5 * std::max(k.fwhm, g.fwhm);
+      return std::any_of(spots.begin(), spots.end(), [&](const PeakGuess& k) {
+        return std::abs(k.centre - g.centre) < 0.5 * std::max(k.fwhm, g.fwhm);
       });
     });
   }
