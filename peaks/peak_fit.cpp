@@ -86,6 +86,10 @@ PeakFit FitRounds(std::span<const ProfilePoint> points, const PeakGuess& guess,
   problem.widths = {0.5 * step, 2.0 * maxFwhm};
   problem.kAlpha2 = kAlpha2;
   problem.kAlpha2Ratio = ratio;
+  // Room for every round's bounds and the neighbours' shapes at once: a search makes tens of
+  // thousands of fits.
+  problem.centres.reserve(1 + neighbours.size());
+  fit.neighbours.reserve(neighbours.size());
   Range previous{0, 0, 0.0, 0.0};
   for (int round = 0; round < kRounds; ++round) {
     const PeakShape peak = PeakShapeAt(p, 0);
