@@ -289,7 +289,7 @@ void NormalEquations(const std::vector<double>& p, const PeakProblem& problem, M
 // Returns the sum of squared residuals at the end.
 double MinimiseSquares(std::vector<double>& p, const PeakProblem& problem) {
   const std::size_t n = p.size();
-  Scratch scratch(2 * n * n + 6 * n);
+  Scratch scratch(2 * n * n + 5 * n);
   const std::span<double> normal = scratch.Take(n * n);
   const std::span<double> right = scratch.Take(n);
   const std::span<double> gradient = scratch.Take(n);

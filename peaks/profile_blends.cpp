@@ -12,8 +12,12 @@ namespace {
 // Peaks blend when they stand within this many widths of the wider: their flanks meet.
 constexpr double kBlendWidths = 4.0;
 
-// Two candidates of one peak fit to one centre: the clearer fit stands for it.
-void MergeOnePeaksFits(std::vector<FittedPeak>& fitted) {
+// The fits in order of two-theta, each peak once: two candidates of one peak fit to one
+// centre, and the clearer fit stands for it.
+void OrderAndMergeFits(std::vector<FittedPeak>& fitted) {
+  std::sort(fitted.begin(), fitted.end(), [](const FittedPeak& a, const FittedPeak& b) {
+    return a.peak.position < b.peak.position;
+  });
   std::vector<FittedPeak> kept;
   for (FittedPeak& f : fitted) {
     if (!kept.empty() && f.peak.position - kept.back().peak.position <
@@ -176,10 +180,7 @@ void RefineBlends(std::span<const ProfilePoint> points, std::vector<FittedPeak>&
   // A refit may move a peak past its neighbour, or onto it: the peaks are put in order of
   // two-theta again and one peak's two fits merged, or a listing would go back in two-theta
   // and name one line twice.
-  std::sort(refined.begin(), refined.end(), [](const FittedPeak& x, const FittedPeak& y) {
-    return x.peak.position < y.peak.position;
-  });
-  MergeOnePeaksFits(refined);
+  OrderAndMergeFits(refined);
   fitted = std::move(refined);
 }
 
@@ -217,20 +218,14 @@ void SplitWideBlends(std::span<const ProfilePoint> points, std::vector<FittedPea
     }
     split.push_back(f);
   }
-  std::sort(split.begin(), split.end(), [](const FittedPeak& x, const FittedPeak& y) {
-    return x.peak.position < y.peak.position;
-  });
   // A half of a split may stand where a shoulder's fit stood already.
-  MergeOnePeaksFits(split);
+  OrderAndMergeFits(split);
   fitted = std::move(split);
 }
 
 // The fits in order of two-theta, each peak once, none a K-alpha2 or a fit's leftover.
 void SettleFits(std::vector<FittedPeak>& fitted, const PeakSearchOptions& o) {
-  std::sort(fitted.begin(), fitted.end(), [](const FittedPeak& a, const FittedPeak& b) {
-    return a.peak.position < b.peak.position;
-  });
-  MergeOnePeaksFits(fitted);
+  OrderAndMergeFits(fitted);
   if (o.kAlpha2)
     DropKAlpha2Peaks(fitted, o.kAlpha2Ratio);
   DropNarrowFaintPeaks(fitted, o.minSnr);
