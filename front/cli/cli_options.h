@@ -79,6 +79,4 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // Splits "28.45,,47.3" into {"28.45", "", "47.3"}; an empty list gives no texts.
 std::vector<std::string> SplitTwoThetaList(const std::string& list);
 
-std::string UsageText();
-
 }  // namespace pellum::cli

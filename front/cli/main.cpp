@@ -6,6 +6,7 @@
 
 #include "front/cli/cli_options.h"
 #include "front/cli/cli_run.h"
+#include "front/cli/cli_usage.h"
 #include "io/temporary_file_cleanup.h"
 #include "ui/version.h"
 
