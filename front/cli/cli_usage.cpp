@@ -154,11 +154,12 @@ Cell options (with --refine-cell, or with a calibration and the listings it conv
 With a cell, each converted listing's rows (and those of --peaks) carry the indexed lines'
 H K L, and the lines that index to none or to two reflections are printed instead of
 written. After the others, the output has "cell P VALUE ESD ESD_SCATTER ESD_CALIBRATION"
-for P = a, b, c, alpha, beta, gamma ("-" for a part not defined: the scatter with as many lines as free parameters, the
-calibration without its covariance), "cell volume VALUE ESD", one "line H K L
-TWO_THETA_OBS TWO_THETA_CALC DIFFERENCE D_OBS STUDENTIZED LEVERAGE [outlier|excluded]",
-"line - - - TWO_THETA_OBS unindexed" or "line H K L|H K L TWO_THETA_OBS ambiguous" per
-line, then "m20 VALUE N20 N" and "fn VALUE N MEAN_ABS_DIFFERENCE NPOSS".
+for P = a, b, c, alpha, beta, gamma ("-" for a part not defined: the scatter with as many
+lines as free parameters, the calibration without its covariance), "cell volume VALUE
+ESD", one "line H K L TWO_THETA_OBS TWO_THETA_CALC DIFFERENCE D_OBS STUDENTIZED LEVERAGE
+[outlier|excluded]", "line - - - TWO_THETA_OBS unindexed" or "line H K L|H K L
+TWO_THETA_OBS ambiguous" per line, then "m20 VALUE N20 N" and "fn VALUE N
+MEAN_ABS_DIFFERENCE NPOSS".
 
 Profile files (PROFILE, and each FILE that is a profile):
   --block N         takes scan N of a file that holds several (default 1, the first);
