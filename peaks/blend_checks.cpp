@@ -18,6 +18,11 @@ constexpr double kMostForeignShare = 0.8;
 constexpr double kBlendRough = 1.5;
 // The others draw a trend, and tell their scatter about it, from four on.
 constexpr std::size_t kJudgedFrom = 5;
+// A line's width is told against this many others nearest to it: widths grow with angle
+// slowly at first and faster beyond (a synchrotron's LaB6 lines from 0.0051 degree at 10
+// degrees to 0.013 at 48), and one straight line through all of them would put the lowest
+// lines' trend a quarter below their own widths.
+constexpr std::size_t kWidthNeighbours = 6;
 
 struct Trend {
   double at = 0.0;       // the others' line at the line's two-theta
@@ -46,6 +51,26 @@ Trend TrendWithout(std::span<const ReflectionSearch> reflections,
   return {intercept + slope * reflections[skip].reference, std::sqrt(squares / others)};
 }
 
+// skip and the kWidthNeighbours others of found nearest to it in two-theta, in the order found
+// lists them: all of found when it holds no more.
+std::vector<std::size_t> NearestOthers(std::span<const ReflectionSearch> reflections,
+                                       const std::vector<std::size_t>& found, std::size_t skip) {
+  if (found.size() <= kWidthNeighbours + 1)
+    return found;
+  const double at = reflections[skip].reference;
+  std::vector<std::size_t> nearest;
+  for (std::size_t k : found)
+    if (k != skip)
+      nearest.push_back(k);
+  std::stable_sort(nearest.begin(), nearest.end(), [&](std::size_t a, std::size_t b) {
+    return std::abs(reflections[a].reference - at) < std::abs(reflections[b].reference - at);
+  });
+  nearest.resize(kWidthNeighbours);
+  nearest.push_back(skip);
+  std::sort(nearest.begin(), nearest.end());
+  return nearest;
+}
+
 struct Judged {
   double excessHeight = 1.0;  // the area over what the others' trend gives it
   double width = 0.0;         // the others' width trend there
@@ -69,8 +94,8 @@ Judged Judge(std::span<const ReflectionSearch> reflections, std::span<const Find
   }
   std::sort(others.begin(), others.end());
   const double middle = others[others.size() / 2];
-  const Trend width =
-      TrendWithout(reflections, found, k, [&](std::size_t j) { return reflections[j].fwhm; });
+  const Trend width = TrendWithout(reflections, NearestOthers(reflections, found, k), k,
+                                   [&](std::size_t j) { return reflections[j].fwhm; });
   const auto below = [&](std::size_t o) {
     return reflections[o].reference < reflections[k].reference;
   };

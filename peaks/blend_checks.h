@@ -23,12 +23,13 @@ inline constexpr double kBlendTaller = 3.5;
 inline constexpr double kBlendWider = 0.15;
 
 // With five or more found, each is compared with the straight lines that the others draw, by
-// two-theta, through their widths and through the logarithms of their areas over their
-// relative intensities (the height's excess the smaller of that over their trend and over
-// their middle): the one furthest beyond kBlendTaller is BlendTaller, or beyond
-// kBlendWider BlendWider (only between others: beyond them the widths may grow faster than a
-// line, as a doublet's wider K-alpha2 makes them at high angle, or a low angle's asymmetry),
-// and so on while five remain. Of those left, a line 1.5 times as tall as the trend or more
+// two-theta, through their widths (the six nearest it: widths grow with angle faster beyond
+// than at first) and through the logarithms of their areas over their relative intensities
+// (the height's excess the smaller of that over their trend and over their middle): the one
+// furthest beyond kBlendTaller is BlendTaller, or beyond kBlendWider BlendWider (only
+// between others: beyond them the widths may grow faster than a line, as a doublet's wider
+// K-alpha2 makes them at high angle, or a low angle's asymmetry), and so on while five
+// remain. Of those left, a line 1.5 times as tall as the trend or more
 // has its su grow by what a blend can do that its excess height and width allow: a share f
 // of its area a sample line's (1 - 1 / excess), at the distance d that its width allows
 // within one su of its own (f (1 - f) d^2 the excess of its squared width over 8 ln 2), moves

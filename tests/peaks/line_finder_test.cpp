@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "app/reference_line_set.h"
 #include "calib/hkl_text.h"
 #include "calib/reference_table.h"
+#include "peaks/blend_checks.h"
 #include "peaks/line_readings.h"
 #include "peaks/line_set_check.h"
 #include "peaks/look_alike_evidence.h"
@@ -560,6 +562,49 @@ TEST(LineFinder, BlendsAreDroppedOrCovered) {
       const double error = std::abs(r.position - clean.lines[c.line].position);
       EXPECT_TRUE(error <= 0.002 || error <= 2.0 * r.su)
           << c.name << ": " << error << " off, su " << r.su;
+    }
+  }
+}
+
+// A line's width is told against its neighbours': a synchrotron's widths stay flat at low
+// angle and grow beyond (Caglioti's law), which one straight line through all of them does
+// not follow. 56 lines of one area from 6 to 47 degrees, 0.005 degree wide at first and 2.5
+// times that at the last.
+TEST(LineFinder, WidthsAreJudgedAgainstTheirNeighbours) {
+  struct Case {
+    const char* name;
+    std::size_t line;  // made wider
+    double widening;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"the second 8 % wider, as a low angle's asymmetry makes it", 1, 1.08, false},
+      {"the third 5 % wider", 2, 1.05, false},
+      {"one in the middle a quarter wider than its neighbours", 30, 1.25, true},
+      {"the last but one a quarter wider", 54, 1.25, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<ReflectionSearch> reflections(56);
+    std::vector<FinderLine> lines;
+    for (std::size_t k = 0; k < reflections.size(); ++k) {
+      const double twoTheta = 6.0 + 0.75 * static_cast<double>(k);
+      ReflectionSearch& r = reflections[k];
+      r.verdict = PeakVerdict::Found;
+      r.reference = twoTheta;
+      r.position = twoTheta;
+      r.fwhm = 0.005 * std::hypot(1.0, 5.24 * std::tan(twoTheta * std::numbers::pi / 360.0));
+      if (k == c.line)
+        r.fwhm *= c.widening;
+      r.height = 1.0 / r.fwhm;
+      r.snr = 200.0;
+      r.su = 1e-5;
+      lines.push_back({1, 0, 0, twoTheta, 100.0});
+    }
+    JudgeBlends(reflections, lines);
+    for (std::size_t k = 0; k < reflections.size(); ++k) {
+      const bool dropped = k == c.line && c.dropped;
+      EXPECT_EQ(reflections[k].verdict, dropped ? PeakVerdict::BlendWider : PeakVerdict::Found)
+          << c.name << ": line " << k;
     }
   }
 }
