@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 #include "calib/dense_solve.h"
 
@@ -125,11 +127,17 @@ bool SameLine(const UnitCell& cell, const Hkl& a, const Hkl& b) {
   return std::abs(qa - qb) <= kSameSpacing * std::max(qa, qb);
 }
 
-bool Excluded(const CellRequest& request, const UnitCell& cell, const ObservedLine& line,
-              const LineAssignment& assignment) {
+bool ExcludedByTwoTheta(const CellRequest& request, const ObservedLine& line) {
   for (double twoTheta : request.excludedTwoThetas)
     if (std::abs(twoTheta - line.twoTheta) <= 1e-6)
       return true;
+  return false;
+}
+
+bool Excluded(const CellRequest& request, const UnitCell& cell, const ObservedLine& line,
+              const LineAssignment& assignment) {
+  if (ExcludedByTwoTheta(request, line))
+    return true;
   for (const Hkl& hkl : request.excludedHkls)
     if (SameLine(cell, hkl, assignment.nearest.hkl))
       return true;
@@ -142,6 +150,31 @@ struct Assignment {
   std::vector<bool> used;
 };
 
+// A reflection is one line of the film: where several lines index to it (a ghost or a
+// satellite beside a strong line, an impurity's line near it), the nearest keeps it and the
+// others are unindexed, so that neither the refinement nor the figures of merit count one
+// reflection twice. A line the user leaves out by its two-theta claims nothing: excluding
+// one of two such lines hands the reflection to the other.
+void KeepNearestClaims(const CellRequest& request, std::vector<LineAssignment>& lines) {
+  auto distance = [&](std::size_t i) {
+    return std::abs(TwoThetaOfQ(lines[i].nearest.q, request.wavelength) -
+                    request.lines[i].twoTheta);
+  };
+  std::map<std::tuple<int, int, int>, std::size_t> claimant;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind != LineIndexing::Indexed || ExcludedByTwoTheta(request, request.lines[i]))
+      continue;
+    const Hkl& hkl = lines[i].nearest.hkl;
+    const auto [it, first] = claimant.try_emplace({hkl.h, hkl.k, hkl.l}, i);
+    if (first)
+      continue;
+    // The earlier line keeps a tie.
+    const std::size_t loser = distance(i) < distance(it->second) ? it->second : i;
+    it->second = loser == i ? it->second : i;
+    lines[loser] = LineAssignment{};
+  }
+}
+
 Assignment AssignLines(const CellRequest& request, const UnitCell& cell,
                        const std::vector<AllowedLine>& allowed) {
   Assignment a;
@@ -150,9 +183,11 @@ Assignment AssignLines(const CellRequest& request, const UnitCell& cell,
     a.lines.push_back(Measurable(line)
                           ? IndexLine(line.twoTheta, allowed, request.wavelength, request.tolerance)
                           : LineAssignment{});
-    a.used.push_back(a.lines.back().kind == LineIndexing::Indexed &&
-                     !Excluded(request, cell, line, a.lines.back()));
   }
+  KeepNearestClaims(request, a.lines);
+  for (std::size_t i = 0; i < request.lines.size(); ++i)
+    a.used.push_back(a.lines[i].kind == LineIndexing::Indexed &&
+                     !Excluded(request, cell, request.lines[i], a.lines[i]));
   return a;
 }
 

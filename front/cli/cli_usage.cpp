@@ -146,7 +146,8 @@ Cell options (with --refine-cell, or with a calibration and the listings it conv
                     number; its systematic absences are no lines
   --index-tolerance DEG
                     a line takes the allowed reflection within DEG degrees of it (default
-                    0.05); with two of different spacing it is ambiguous and left out
+                    0.05); with two of different spacing it is ambiguous and left out; a
+                    reflection two lines would take goes to the nearer
   --line-su DEG     the su of a line's two-theta, its weight 1/su^2 (default 0.01); a
                     peak found by --peaks has its own
   --exclude LIST    leaves lines out of the refinement, by hkl or two-theta, separated by

@@ -168,6 +168,25 @@ TEST(CellRefinement, ShowsUnindexedLinesAndOutliers) {
   EXPECT_FALSE(refined.lines[2].used);
   EXPECT_NEAR(refined.cell.p[0], silicon.p[0], 3e-5);
   EXPECT_NEAR(refined.lines[2].difference, 0.031, 1e-3);
+
+  // A satellite 0.012 degrees beside 2 2 0 loses the reflection to the line itself, so no
+  // reflection is counted twice; with the line left out by its two-theta, the satellite
+  // takes it.
+  request.excludedHkls.clear();
+  const double line220 = request.lines[1].twoTheta;
+  request.lines.push_back({line220 + 0.012, 0.03, line220 + 0.012, 5.0});
+  refined = RefineCell(request);
+  ASSERT_TRUE(refined.ok) << refined.error;
+  const Hkl hkl220 = refined.lines[1].assignment.nearest.hkl;
+  EXPECT_TRUE(refined.lines[1].used);
+  EXPECT_EQ(refined.lines.back().assignment.kind, LineIndexing::Unindexed);
+  EXPECT_FALSE(refined.lines.back().used);
+  request.excludedTwoThetas = {line220};
+  refined = RefineCell(request);
+  ASSERT_TRUE(refined.ok) << refined.error;
+  EXPECT_TRUE(refined.lines[1].excluded);
+  EXPECT_EQ(refined.lines.back().assignment.nearest.hkl, hkl220);
+  EXPECT_TRUE(refined.lines.back().used);
 }
 
 // As many lines as free parameters fit exactly: no scatter to take an esd from.
