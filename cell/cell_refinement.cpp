@@ -7,117 +7,12 @@
 #include <numbers>
 #include <tuple>
 
-#include "calib/dense_solve.h"
+#include "cell/cell_least_squares.h"
 
 namespace pellum {
 namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
-// Gauss-Newton steps before a refinement that keeps moving is refused, and the relative
-// step below which it has settled.
-constexpr int kMostSteps = 100;
-constexpr double kSettled = 1e-12;
-
-// The lines of one least-squares problem: observed two-theta, weight, reflection.
-struct FitLines {
-  std::vector<double> twoTheta, weight;
-  std::vector<Hkl> hkls;
-  std::size_t Count() const { return twoTheta.size(); }
-};
-
-double Calculated(const CellParameters& parameters, const std::vector<double>& free, const Hkl& hkl,
-                  double wavelength) {
-  return TwoThetaOfQ(InverseSpacingSquared(CellOf(parameters, free), hkl), wavelength);
-}
-
-// d(value)/d(free parameter) by central differences, for a function of the free parameters.
-template <typename Value>
-std::vector<double> Gradient(const std::vector<double>& free, Value value) {
-  std::vector<double> gradient(free.size());
-  for (std::size_t k = 0; k < free.size(); ++k) {
-    const double step = 1e-6 * std::max(std::abs(free[k]), 1.0);
-    std::vector<double> plus = free, minus = free;
-    plus[k] += step;
-    minus[k] -= step;
-    gradient[k] = (value(plus) - value(minus)) / (plus[k] - minus[k]);
-  }
-  return gradient;
-}
-
-// J, n rows of p: the derivatives of each line's calculated two-theta.
-std::vector<double> Jacobian(const CellParameters& parameters, const std::vector<double>& free,
-                             const FitLines& lines, double wavelength) {
-  std::vector<double> jacobian;
-  for (const Hkl& hkl : lines.hkls) {
-    const std::vector<double> row = Gradient(free, [&](const std::vector<double>& x) {
-      return Calculated(parameters, x, hkl, wavelength);
-    });
-    jacobian.insert(jacobian.end(), row.begin(), row.end());
-  }
-  return jacobian;
-}
-
-// N = J^T W J, p by p.
-std::vector<double> NormalMatrix(const std::vector<double>& jacobian, const FitLines& lines,
-                                 std::size_t p) {
-  std::vector<double> normal(p * p, 0.0);
-  for (std::size_t i = 0; i < lines.Count(); ++i)
-    for (std::size_t r = 0; r < p; ++r)
-      for (std::size_t c = 0; c < p; ++c)
-        normal[r * p + c] += jacobian[i * p + r] * lines.weight[i] * jacobian[i * p + c];
-  return normal;
-}
-
-std::optional<std::vector<double>> Inverse(const std::vector<double>& matrix, std::size_t p) {
-  std::vector<double> inverse(p * p);
-  for (std::size_t c = 0; c < p; ++c) {
-    std::vector<double> unit(p, 0.0);
-    unit[c] = 1.0;
-    const std::optional<std::vector<double>> column = SolveDense(matrix, unit);
-    if (!column)
-      return std::nullopt;
-    for (std::size_t r = 0; r < p; ++r)
-      inverse[r * p + c] = (*column)[r];
-  }
-  return inverse;
-}
-
-// Minimises S = sum w (2theta_obs - 2theta_calc)^2 over the free parameters, by Gauss-Newton
-// steps from where free stands.
-bool LeastSquares(const CellParameters& parameters, std::vector<double>& free,
-                  const FitLines& lines, double wavelength, std::string& error) {
-  const std::size_t p = free.size();
-  for (int step = 0; step < kMostSteps; ++step) {
-    const std::vector<double> jacobian = Jacobian(parameters, free, lines, wavelength);
-    std::vector<double> right(p, 0.0);
-    for (std::size_t i = 0; i < lines.Count(); ++i) {
-      const double residual =
-          lines.twoTheta[i] - Calculated(parameters, free, lines.hkls[i], wavelength);
-      for (std::size_t r = 0; r < p; ++r)
-        right[r] += jacobian[i * p + r] * lines.weight[i] * residual;
-    }
-    const std::optional<std::vector<double>> shift =
-        SolveDense(NormalMatrix(jacobian, lines, p), right);
-    if (!shift) {
-      error = "the indexed lines do not fix every free parameter of the cell";
-      return false;
-    }
-    bool settled = true;
-    for (std::size_t k = 0; k < p; ++k) {
-      free[k] += (*shift)[k];
-      if (!std::isfinite(free[k]) || !std::isfinite(CellVolume(CellOf(parameters, free)))) {
-        error = "the refinement leaves every cell: the trial cell is too far from the lines";
-        return false;
-      }
-      settled = settled && std::abs((*shift)[k]) <= kSettled * std::max(std::abs(free[k]), 1.0);
-    }
-    if (settled)
-      return true;
-  }
-  error = "the refinement does not settle";
-  return false;
-}
-
 bool Measurable(const ObservedLine& line) {
   return line.twoTheta > 0.0 && line.twoTheta < 180.0;
 }
@@ -373,6 +268,76 @@ void SetFigures(const CellRequest& request, RefinedCell& result) {
   result.fn = SmithSnyderFN(indexed, allowed, request.wavelength);
 }
 
+// One road from a start to a settled assignment: index, refine, index again with the refined
+// cell, until the assignment stays.
+struct Settled {
+  bool ok = false;
+  std::string error;
+  std::vector<double> free;
+  Assignment assignment;
+  int rounds = 0;
+  int Used() const {
+    return static_cast<int>(std::count(assignment.used.begin(), assignment.used.end(), true));
+  }
+};
+
+Settled Settle(const CellRequest& request, const CellParameters& parameters,
+               std::vector<double> free) {
+  Settled s;
+  const std::size_t p = free.size();
+  const double qMax = HighestQ(request);
+  bool stable = false;
+  for (int round = 1; round <= kMostIndexingRounds && !stable; ++round) {
+    s.rounds = round;
+    const UnitCell cell = CellOf(parameters, free);
+    std::vector<AllowedLine> allowed;
+    if (!AllowedLines(request.group, cell, qMax, allowed, s.error))
+      return s;
+    Assignment next = AssignLines(request, cell, allowed);
+    stable = round > 1 && next.lines == s.assignment.lines && next.used == s.assignment.used;
+    s.assignment = std::move(next);
+    if (stable)
+      break;
+    const FitLines fit = LinesOf(request, s.assignment);
+    if (fit.Count() < p) {
+      s.error = std::to_string(fit.Count()) + " lines index within the tolerance, " +
+                "fewer than the cell's " + std::to_string(p) + " free parameters";
+      return s;
+    }
+    if (!LeastSquares(parameters, free, fit, request.wavelength, s.error))
+      return s;
+  }
+  if (!stable) {
+    s.error = "the lines' indices keep changing from one refined cell to the next";
+    return s;
+  }
+  s.free = std::move(free);
+  s.ok = true;
+  return s;
+}
+
+// A tolerance narrower than a rounded trial cell's error leaves the lines that would pull the
+// cell right unindexed, and the road can settle on a wrong cell that a few lines fit (a
+// synchrotron's corundum from c = 13.0 at 0.005 degrees kept c 8e-4 too long). So the cell
+// is also settled first at the default tolerance, where the trial cell's error is small
+// against the window and crowded lines are ambiguous rather than misread, and from there at
+// the user's; that road is taken when it indexes more lines at the user's tolerance.
+Settled SettleFromTrial(const CellRequest& request, const CellParameters& parameters,
+                        const std::vector<double>& trial) {
+  Settled direct = Settle(request, parameters, trial);
+  if (!(request.tolerance < kDefaultIndexTolerance))
+    return direct;
+  CellRequest wide = request;
+  wide.tolerance = kDefaultIndexTolerance;
+  const Settled seed = Settle(wide, parameters, trial);
+  if (!seed.ok)
+    return direct;
+  Settled seeded = Settle(request, parameters, seed.free);
+  if (seeded.ok && (!direct.ok || seeded.Used() > direct.Used()))
+    return seeded;
+  return direct;
+}
+
 }  // namespace
 
 RefinedCell RefineCell(const CellRequest& request) {
@@ -381,36 +346,16 @@ RefinedCell RefineCell(const CellRequest& request) {
   if (!result.error.empty())
     return result;
   const CellParameters parameters = ParametersOf(request.group.shape, request.group.uniqueAxis);
-  std::vector<double> free = FreeValues(parameters, request.trial);
-  const std::size_t p = free.size();
+  const std::size_t p = FreeValues(parameters, request.trial).size();
   result.freeCount = static_cast<int>(p);
-  const double qMax = HighestQ(request);
-  Assignment assignment;
-  bool stable = false;
-  for (int round = 1; round <= kMostIndexingRounds && !stable; ++round) {
-    result.rounds = round;
-    const UnitCell cell = CellOf(parameters, free);
-    std::vector<AllowedLine> allowed;
-    if (!AllowedLines(request.group, cell, qMax, allowed, result.error))
-      return result;
-    Assignment next = AssignLines(request, cell, allowed);
-    stable = round > 1 && next.lines == assignment.lines && next.used == assignment.used;
-    assignment = std::move(next);
-    if (stable)
-      break;
-    const FitLines fit = LinesOf(request, assignment);
-    if (fit.Count() < p) {
-      result.error = std::to_string(fit.Count()) + " lines index within the tolerance, " +
-                     "fewer than the cell's " + std::to_string(p) + " free parameters";
-      return result;
-    }
-    if (!LeastSquares(parameters, free, fit, request.wavelength, result.error))
-      return result;
-  }
-  if (!stable) {
-    result.error = "the lines' indices keep changing from one refined cell to the next";
+  Settled settled = SettleFromTrial(request, parameters, FreeValues(parameters, request.trial));
+  result.rounds = settled.rounds;
+  if (!settled.ok) {
+    result.error = settled.error;
     return result;
   }
+  const std::vector<double>& free = settled.free;
+  const Assignment& assignment = settled.assignment;
   const FitLines fit = LinesOf(request, assignment);
   const std::vector<double> jacobian = Jacobian(parameters, free, fit, request.wavelength);
   const std::optional<std::vector<double>> inverse = Inverse(NormalMatrix(jacobian, fit, p), p);

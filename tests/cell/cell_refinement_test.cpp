@@ -50,12 +50,17 @@ TEST(CellRefinement, RecoversTheCellOfEverySystem) {
     const char* symbol;
     UnitCell cell;
     Hkl absent;  // a reflection the group forbids
+    // The trial cell's relative error in each free length, and the indexing tolerance: a
+    // rounded trial cell at a synchrotron's narrow tolerance still finds the true cell.
+    double off = 2e-4;
+    double tolerance = kDefaultIndexTolerance;
   };
   const Case cases[] = {
       {"F d -3 m", {{5.431179, 5.431179, 5.431179, 90, 90, 90}}, {2, 0, 0}},
       {"I 41/a m d", {{3.7852, 3.7852, 9.5139, 90, 90, 90}}, {1, 0, 0}},
       {"P 63/m m c", {{3.2094, 3.2094, 5.2108, 90, 90, 120}}, {0, 0, 1}},
       {"R -3 c:H", {{4.759091, 4.759091, 12.991779, 90, 90, 120}}, {0, 0, 3}},
+      {"R -3 c:H", {{4.759091, 4.759091, 12.991779, 90, 90, 120}}, {0, 0, 3}, 6e-4, 0.005},
       {"R -3 m:R", {{5.2, 5.2, 5.2, 55.3, 55.3, 55.3}}, {}},
       {"P n m a", {{5.3, 7.6, 5.4, 90, 90, 90}}, {1, 0, 0}},
       {"P 21/c", {{5.1, 6.3, 7.2, 90, 104.5, 90}}, {0, 1, 0}},
@@ -68,8 +73,9 @@ TEST(CellRefinement, RecoversTheCellOfEverySystem) {
     const CellParameters parameters = ParametersOf(request.group.shape, request.group.uniqueAxis);
     std::vector<double> off = FreeValues(parameters, c.cell);
     for (std::size_t k = 0; k < off.size(); ++k)
-      off[k] += parameters.free[k] < 3 ? 2e-4 * off[k] : 0.02;
+      off[k] += parameters.free[k] < 3 ? c.off * off[k] : 0.02;
     request.trial = CellOf(parameters, off);
+    request.tolerance = c.tolerance;
     const RefinedCell refined = RefineCell(request);
     ASSERT_TRUE(refined.ok) << refined.error;
     for (std::size_t i = 0; i < 6; ++i)
