@@ -65,7 +65,8 @@ void KeepNearestClaims(const CellRequest& request, std::vector<LineAssignment>& 
       continue;
     // The earlier line keeps a tie.
     const std::size_t loser = distance(i) < distance(it->second) ? it->second : i;
-    it->second = loser == i ? it->second : i;
+    if (loser != i)
+      it->second = i;
     lines[loser] = LineAssignment{};
   }
 }
