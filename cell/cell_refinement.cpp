@@ -322,11 +322,13 @@ Settled Settle(const CellRequest& request, const CellParameters& parameters,
 // synchrotron's corundum from c = 13.0 at 0.005 degrees kept c 8e-4 too long). So the cell
 // is also settled first at the default tolerance, where the trial cell's error is small
 // against the window and crowded lines are ambiguous rather than misread, and from there at
-// the user's; that road is taken when it indexes more lines at the user's tolerance.
+// the user's; that road is taken when it indexes more lines at the user's tolerance. It never
+// turns a refusal into a cell: lines that index to nothing from the trial cell may still fit
+// some cell the wider window finds, and that cell is not the user's.
 Settled SettleFromTrial(const CellRequest& request, const CellParameters& parameters,
                         const std::vector<double>& trial) {
   Settled direct = Settle(request, parameters, trial);
-  if (!(request.tolerance < kDefaultIndexTolerance))
+  if (!direct.ok || !(request.tolerance < kDefaultIndexTolerance))
     return direct;
   CellRequest wide = request;
   wide.tolerance = kDefaultIndexTolerance;
@@ -334,9 +336,7 @@ Settled SettleFromTrial(const CellRequest& request, const CellParameters& parame
   if (!seed.ok)
     return direct;
   Settled seeded = Settle(request, parameters, seed.free);
-  if (seeded.ok && (!direct.ok || seeded.Used() > direct.Used()))
-    return seeded;
-  return direct;
+  return seeded.ok && seeded.Used() > direct.Used() ? seeded : direct;
 }
 
 }  // namespace

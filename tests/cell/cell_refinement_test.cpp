@@ -18,12 +18,12 @@ CellSpaceGroup Group(const char* symbol) {
   return group;
 }
 
-// The allowed lines of a cell between 10 and 100 degrees, as exact calibrated lines.
+// The allowed lines of a cell between 10 and highest degrees, as exact calibrated lines.
 std::vector<ObservedLine> LinesOf(const CellSpaceGroup& group, const UnitCell& cell,
-                                  double wavelength = kCopper) {
+                                  double wavelength = kCopper, double highest = 100.0) {
   std::vector<AllowedLine> allowed;
   std::string error;
-  EXPECT_TRUE(AllowedLines(group, cell, QOfTwoTheta(100.0, wavelength), allowed, error));
+  EXPECT_TRUE(AllowedLines(group, cell, QOfTwoTheta(highest, wavelength), allowed, error));
   std::vector<ObservedLine> lines;
   for (const AllowedLine& line : allowed) {
     const double twoTheta = TwoThetaOfQ(line.q, wavelength);
@@ -50,17 +50,26 @@ TEST(CellRefinement, RecoversTheCellOfEverySystem) {
     const char* symbol;
     UnitCell cell;
     Hkl absent;  // a reflection the group forbids
-    // The trial cell's relative error in each free length, and the indexing tolerance: a
-    // rounded trial cell at a synchrotron's narrow tolerance still finds the true cell.
+    // The trial cell's relative error in each free length, the indexing tolerance and the
+    // lines' wavelength and range: a rounded trial cell at a synchrotron's narrow tolerance
+    // finds the true cell, not one that a few of the lines fit.
     double off = 2e-4;
     double tolerance = kDefaultIndexTolerance;
+    double wavelength = kCopper;
+    double highest = 100.0;
   };
   const Case cases[] = {
       {"F d -3 m", {{5.431179, 5.431179, 5.431179, 90, 90, 90}}, {2, 0, 0}},
       {"I 41/a m d", {{3.7852, 3.7852, 9.5139, 90, 90, 90}}, {1, 0, 0}},
       {"P 63/m m c", {{3.2094, 3.2094, 5.2108, 90, 90, 120}}, {0, 0, 1}},
       {"R -3 c:H", {{4.759091, 4.759091, 12.991779, 90, 90, 120}}, {0, 0, 3}},
-      {"R -3 c:H", {{4.759091, 4.759091, 12.991779, 90, 90, 120}}, {0, 0, 3}, 6e-4, 0.005},
+      {"R -3 c:H",
+       {{4.759091, 4.759091, 12.991779, 90, 90, 120}},
+       {0, 0, 3},
+       6e-4,
+       0.005,
+       0.413011,
+       40.0},
       {"R -3 m:R", {{5.2, 5.2, 5.2, 55.3, 55.3, 55.3}}, {}},
       {"P n m a", {{5.3, 7.6, 5.4, 90, 90, 90}}, {1, 0, 0}},
       {"P 21/c", {{5.1, 6.3, 7.2, 90, 104.5, 90}}, {0, 1, 0}},
@@ -69,7 +78,9 @@ TEST(CellRefinement, RecoversTheCellOfEverySystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.symbol);
-    CellRequest request = RequestOf(c.symbol, c.cell, LinesOf(Group(c.symbol), c.cell));
+    CellRequest request =
+        RequestOf(c.symbol, c.cell, LinesOf(Group(c.symbol), c.cell, c.wavelength, c.highest));
+    request.wavelength = c.wavelength;
     const CellParameters parameters = ParametersOf(request.group.shape, request.group.uniqueAxis);
     std::vector<double> off = FreeValues(parameters, c.cell);
     for (std::size_t k = 0; k < off.size(); ++k)
