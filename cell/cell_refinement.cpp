@@ -347,9 +347,10 @@ RefinedCell RefineCell(const CellRequest& request) {
   if (!result.error.empty())
     return result;
   const CellParameters parameters = ParametersOf(request.group.shape, request.group.uniqueAxis);
-  const std::size_t p = FreeValues(parameters, request.trial).size();
+  const std::vector<double> trial = FreeValues(parameters, request.trial);
+  const std::size_t p = trial.size();
   result.freeCount = static_cast<int>(p);
-  Settled settled = SettleFromTrial(request, parameters, FreeValues(parameters, request.trial));
+  Settled settled = SettleFromTrial(request, parameters, trial);
   result.rounds = settled.rounds;
   if (!settled.ok) {
     result.error = settled.error;
